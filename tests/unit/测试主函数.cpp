@@ -1,0 +1,14 @@
+#include <gtest/gtest.h>
+
+#include "运行时支持库/核心/启动.h"
+#include "运行时支持库/核心/模块.h"
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Death tests re-run this binary; the runtime must come up the same way.
+  static char 程序名[] = "锦码单元测试";
+  static char* 实参[] = {程序名, nullptr};
+  锦码_初始化运行时(1, 实参);
+  锦码_运行程序入口(false);
+  return RUN_ALL_TESTS();
+}

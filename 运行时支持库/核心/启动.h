@@ -1,0 +1,15 @@
+// Process start-up: the command line, the environment settings, the heap,
+// the stack and the outermost handler.
+#pragma once
+
+#include <cstdint>
+
+// The program-visible arguments: element 0 is the program name.
+extern int32_t 全局参数数量;
+extern char** 全局参数值;
+
+// Everything main does before entering the program: hides the runtime's
+// flag from the arguments, reads the size settings, maps the heap and the
+// stack, installs the outermost handler and seeds rand. Ends the process
+// with a message and status 1 when the heap or the stack cannot be had.
+void 锦码_初始化运行时(int argc, char** argv);

@@ -1,0 +1,84 @@
+// The managed stack, the dispatch loop and the runtime's own bodies.
+//
+// Bodies never call each other on the native stack: each returns a 跳转 to
+// the dispatch loop, which enters the next body. Calls, returns and tail
+// calls are therefore jumps, and the depth of calls is bounded only by the
+// managed stack.
+#include "调用.h"
+
+#include <cstdio>
+
+#include "锦码.h"
+
+锦码值* 锦码栈开始;
+锦码值* 锦码栈结束;
+锦码值* 锦码栈垃圾回收阈值;
+锦码值* 锦码_栈指针;
+
+static bool 调度循环运行中;
+
+void 锦码_运行调度循环(跳转 起点) {
+  调度循环运行中 = true;
+  跳转 j = 起点;
+  while (j.代码) j = j.代码(j.帧);
+  调度循环运行中 = false;
+}
+
+跳转 锦码程序退出续延(锦码值* 帧) {
+  锦码_栈指针 = 帧;
+  return {nullptr, 帧};
+}
+
+void 锦码_不认识的调用序数(锦码值* 帧) { 锦码_运行时报错并中止(静态串("不认识的调用序数"), 帧[序数槽]); }
+
+void 锦码_调用非闭包(锦码值 值) { 锦码_运行时报错并中止(静态串("试图调用的值不是闭包"), 值); }
+
+跳转 锦码_类型描述体(锦码值* 帧) {
+  锦码_检查入口序数(帧);
+  锦码值* 槽 = 分配槽位(1);
+  槽[0] = 帧[实参槽];
+  return 锦码_返回(帧, 构造器引用(槽, 1, 1));
+}
+
+// ---------------------------------------------------------------------------
+// Applying a closure to several arguments
+// ---------------------------------------------------------------------------
+// The argument is a tuple (f, a1, ..., an); the result is f(a1)...(an).
+static 锦码体(依次应用体, 1, 2) {
+  局部(0) = 元素(实参(0), 0);  // the function applied so far
+  局部(1) = 整数值(1);         // the next argument's position
+  while (static_cast<uint64_t>(整数(局部(1))) < 元素数(实参(0))) {
+    调用(局部(0), 元素(实参(0), static_cast<uint64_t>(整数(局部(1)))));
+    局部(0) = 结果();
+    局部(1) = 整数值(整数(局部(1)) + 1);
+  }
+  返回(局部(0));
+} 锦码体结束
+
+static 锦码值 依次应用闭包槽[1] = {{reinterpret_cast<uint64_t>(&依次应用体), 函数指针类}};
+
+锦码值 锦码_依次应用闭包() { return 元组引用(依次应用闭包槽, 1); }
+
+锦码值 锦码_应用元组(锦码值 闭包, std::initializer_list<锦码值> 实参值) {
+  锦码值* 槽 = 分配槽位(1 + 实参值.size());
+  槽[0] = 闭包;
+  uint64_t i = 1;
+  for (锦码值 v : 实参值) 槽[i++] = v;
+  return 元组引用(槽, i);
+}
+
+锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值) {
+  if (调度循环运行中) 锦码_运行时报错并中止(静态串("锦码_调用闭包只能在调度循环之外使用"), 闭包);
+  // A base frame at the stack's start receives the result, like the first
+  // frame of a program run.
+  锦码值* 基帧 = 锦码栈开始;
+  锦码_写新帧(基帧, 基帧, &锦码程序退出续延, 1);
+  锦码值* 被调帧 = 基帧 + 5;  // after the base frame's five filled slots
+  锦码_写新帧(被调帧, 基帧, &锦码程序退出续延, 1);
+  被调帧[闭包槽] = 锦码_依次应用闭包();
+  被调帧[实参槽] = 锦码_应用元组(闭包, 实参值);
+  锦码_调用前检查(被调帧, 7);
+  锦码_运行调度循环({闭包代码(被调帧[闭包槽]), 被调帧});
+  锦码_栈指针 = 锦码栈开始;
+  return 基帧[结果槽];
+}
