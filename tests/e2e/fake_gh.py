@@ -1,0 +1,182 @@
+#!/usr/bin/env python3
+"""Stand-in for the GitHub command-line client `gh`, serving releases from a folder.
+
+A sandbox copies this file to <root>/bin/gh. Its state lies beside that folder:
+
+    <root>/releases/<tag>/<asset>   one folder per release, one file per asset
+    <root>/control/                 fault switches (see below)
+    <root>/gh-calls.log             one line per invocation: the arguments, shell-quoted
+    <root>/gh-calls.jsonl           the same invocations with their outputs and status
+
+It accepts exactly the five argument vectors the release tool uses; anything
+else is refused with a message on standard error and status 1.
+
+Fault switches, files in <root>/control/:
+
+    logged-out                  `auth status` reports no login
+    upload-failures-<tag>       a count K: the next K uploads to <tag> fail; a
+                                replacing upload deletes the old asset first, as
+                                the real client does, so a failed one leaves none
+    corrupt-uploads-<tag>       uploads to <tag> store only the first half of the
+                                file, so what is served differs from what was sent
+"""
+
+import fnmatch
+import json
+import os
+import shlex
+import sys
+from pathlib import Path
+
+REPO = "qelun-lang/qelun"
+HOST = "github.com"
+
+ROOT = Path(__file__).resolve().parent.parent
+RELEASES = ROOT / "releases"
+CONTROL = ROOT / "control"
+CALL_LOG = ROOT / "gh-calls.log"
+CALL_RECORD = ROOT / "gh-calls.jsonl"
+
+
+class Outcome:
+    def __init__(self):
+        self.stdout = []
+        self.stderr = []
+        self.status = 0
+
+    def out(self, text):
+        self.stdout.append(text)
+
+    def err(self, text):
+        self.stderr.append(text)
+
+    def fail(self, text):
+        self.err(text)
+        self.status = 1
+        return self
+
+
+def release_dir(tag):
+    return RELEASES / tag
+
+
+def write_atomically(path, data):
+    tmp = path.with_name("." + path.name + ".partial")
+    tmp.write_bytes(data)
+    os.replace(tmp, path)
+
+
+def take_upload_failure(tag):
+    """Consumes one pending upload failure of the release; True when one was pending."""
+    switch = CONTROL / f"upload-failures-{tag}"
+    try:
+        left = int(switch.read_text().strip() or "0")
+    except FileNotFoundError:
+        return False
+    if left <= 0:
+        return False
+    switch.write_text(f"{left - 1}\n")
+    return True
+
+
+def auth_status(res):
+    if (CONTROL / "logged-out").exists():
+        return res.fail("You are not logged into any GitHub hosts. To log in, run: gh auth login\n")
+    res.out(
+        f"{HOST}\n"
+        f"  ✓ Logged in to {HOST} account sandbox-publisher (keyring)\n"
+        f"  - Active account: true\n"
+        f"  - Git operations protocol: https\n"
+        f"  - Token: gho_************************************\n"
+    )
+    return res
+
+
+def view_asset_names(res, tag):
+    rel = release_dir(tag)
+    if not rel.is_dir():
+        return res.fail("release not found\n")
+    for name in sorted(p.name for p in rel.iterdir() if not p.name.startswith(".")):
+        res.out(name + "\n")
+    return res
+
+
+def upload(res, tag, file, clobber):
+    rel = release_dir(tag)
+    if not rel.is_dir():
+        return res.fail("release not found\n")
+    src = Path(file)
+    try:
+        data = src.read_bytes()
+    except OSError as e:
+        return res.fail(f"open {file}: {e.strerror.lower()}\n")
+    name = src.name
+    target = rel / name
+    if target.exists():
+        if not clobber:
+            return res.fail(f"asset under the same name already exists: [{name}]\n")
+        target.unlink()
+    res.out(f"Uploading {name} ({len(data)} bytes) to {tag}\n")
+    if take_upload_failure(tag):
+        return res.fail(f"HTTP 502: Bad Gateway while uploading {file}\n")
+    if (CONTROL / f"corrupt-uploads-{tag}").exists():
+        data = data[: len(data) // 2]
+    write_atomically(target, data)
+    res.err(f"Upload complete: https://{HOST}/{REPO}/releases/download/{tag}/{name}\n")
+    return res
+
+
+def download(res, tag, pattern, directory):
+    rel = release_dir(tag)
+    if not rel.is_dir():
+        return res.fail("release not found\n")
+    matches = sorted(p for p in rel.iterdir()
+                     if not p.name.startswith(".") and fnmatch.fnmatchcase(p.name, pattern))
+    if not matches:
+        return res.fail("no assets match the file pattern\n")
+    dest = Path(directory)
+    dest.mkdir(parents=True, exist_ok=True)
+    for asset in matches:
+        data = asset.read_bytes()
+        write_atomically(dest / asset.name, data)
+        res.err(f"Downloaded {asset.name} ({len(data)} bytes)\n")
+    return res
+
+
+def dispatch(argv):
+    res = Outcome()
+    a = list(argv)
+    if a == ["auth", "status"]:
+        return auth_status(res)
+    if a == ["release", "view", "historical-bootstrap", "--repo", REPO,
+             "--json", "assets", "--jq", ".assets[].name"]:
+        return view_asset_names(res, a[2])
+    if len(a) == 6 and a[:2] == ["release", "upload"] and a[4:] == ["--repo", REPO]:
+        return upload(res, a[2], a[3], clobber=False)
+    if len(a) == 7 and a[:2] == ["release", "upload"] and a[4:] == ["--clobber", "--repo", REPO]:
+        return upload(res, a[2], a[3], clobber=True)
+    if (len(a) == 10 and a[:2] == ["release", "download"] and a[3] == "--pattern"
+            and a[5] == "--dir" and a[7:] == ["--clobber", "--repo", REPO]):
+        return download(res, a[2], a[4], a[6])
+    return res.fail(f"gh (sandbox stand-in): unsupported arguments: {shlex.join(a)}\n")
+
+
+def record(argv, res):
+    with open(CALL_LOG, "a", encoding="utf-8", errors="surrogateescape") as log:
+        log.write(shlex.join(argv) + "\n")
+    entry = {"argv": argv, "stdout": "".join(res.stdout),
+             "stderr": "".join(res.stderr), "status": res.status}
+    with open(CALL_RECORD, "a", encoding="utf-8") as rec:
+        rec.write(json.dumps(entry) + "\n")
+
+
+def main(argv):
+    res = dispatch(argv)
+    record(argv, res)
+    sys.stdout.buffer.write("".join(res.stdout).encode("utf-8", "surrogateescape"))
+    sys.stderr.buffer.write("".join(res.stderr).encode("utf-8", "surrogateescape"))
+    return res.status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

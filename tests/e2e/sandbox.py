@@ -1,0 +1,597 @@
+"""A throwaway world for real runs of the release tool.
+
+A `Sandbox` lays out, in a fresh folder under /tmp:
+
+    origin.git/   bare repository, the remote "origin" of work/
+    work/         working copy on branch "qlbs", pushed and clean: a miniature
+                  锦码 repository whose Makefile, build tool and bundle are
+                  small shell scripts standing in for the real bootstrap
+    bin/          put first on PATH: the GitHub client `gh`
+    releases/     the releases that `gh` serves, one folder per tag
+    control/      fault switches of `gh`
+
+The GitHub side sits behind `ReleaseBackend`: the default `FakeGh` is the
+stand-in client of fake_gh.py working on releases/; another backend (the real
+client talking to a local emulated GitHub) provides the same methods.
+
+Every run of the tool makes a workspace /tmp/qelun-continuous-bootstrap.XXXXXX
+and never deletes it; `run_tool` notes each one and `cleanup` removes them.
+
+Used as a library by the tests, and from the shell as
+    python3 sandbox.py create [--keep]
+which builds one and prints its paths as shell assignments.
+"""
+
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+REPO_ROOT = HERE.parent.parent
+DEFAULT_TOOL = REPO_ROOT / "build" / "ql发布连续自举包"
+
+GH_REPO = "qelun-lang/qelun"
+CONTINUOUS = "continuous-bootstrap"
+HISTORICAL = "historical-bootstrap"
+ASSET = "qelun-bootstrap-bundle.tar.gz"
+BRANCH = "qlbs"
+MARKER = "锦码编译器/入口。锦"
+WORKSPACE_PREFIX = "qelun-continuous-bootstrap."
+WORKSPACE_LINE = re.compile(r"^临时及回滚目录：(.*)$", re.M)
+
+# What the continuous release serves before the first publish.
+OLD_ASSET = b"\x1f\x8b previous continuous bundle (sandbox placeholder)\n"
+
+
+# ---------------------------------------------------------------------------
+# GitHub side
+
+class GhCall:
+    """One invocation of the GitHub client, as the backend saw it."""
+
+    def __init__(self, argv, stdout, stderr, status):
+        self.argv = list(argv)
+        self.stdout = stdout
+        self.stderr = stderr
+        self.status = status
+
+    def __repr__(self):
+        return f"GhCall({shlex.join(self.argv)!r}, status={self.status})"
+
+
+class ReleaseBackend:
+    """What the sandbox needs from the GitHub side.
+
+    `prepare` is called once with the sandbox root; afterwards `bin_dir` is put
+    first on PATH and `env()` is added to the tool's environment.
+    """
+
+    bin_dir = None
+
+    def prepare(self, root):
+        raise NotImplementedError
+
+    def env(self):
+        return {}
+
+    # release state
+    def create_release(self, tag, assets=None):
+        """Creates release `tag` holding `assets` (name -> bytes)."""
+        raise NotImplementedError
+
+    def releases(self):
+        """Every release: tag -> sorted list of asset names."""
+        raise NotImplementedError
+
+    def asset_names(self, tag):
+        """Sorted asset names of `tag`, or None when there is no such release."""
+        return self.releases().get(tag)
+
+    def read_asset(self, tag, name):
+        raise NotImplementedError
+
+    # faults
+    def set_logged_in(self, logged_in):
+        raise NotImplementedError
+
+    def fail_uploads(self, tag, times):
+        """The next `times` uploads to `tag` fail (a replacing one after deleting the old asset)."""
+        raise NotImplementedError
+
+    def corrupt_uploads(self, tag):
+        """Uploads to `tag` succeed but store different bytes (the first half)."""
+        raise NotImplementedError
+
+    # what ran
+    def calls(self):
+        """Every client invocation so far, in order, as GhCall."""
+        raise NotImplementedError
+
+    def cleanup(self):
+        pass
+
+
+class FakeGh(ReleaseBackend):
+    """The stand-in client of fake_gh.py, serving <root>/releases."""
+
+    def prepare(self, root):
+        root = Path(root)
+        self.root = root
+        self.bin_dir = root / "bin"
+        self.releases_dir = root / "releases"
+        self.control = root / "control"
+        for d in (self.bin_dir, self.releases_dir, self.control):
+            d.mkdir()
+        script = (HERE / "fake_gh.py").read_text(encoding="utf-8")
+        python = sys.executable if sys.executable and " " not in sys.executable else "/usr/bin/env python3"
+        script = re.sub(r"\A#![^\n]*", "#!" + python, script)
+        gh = self.bin_dir / "gh"
+        gh.write_text(script, encoding="utf-8")
+        gh.chmod(0o755)
+        self.record = root / "gh-calls.jsonl"
+        self.log = root / "gh-calls.log"
+
+    def create_release(self, tag, assets=None):
+        d = self.releases_dir / tag
+        d.mkdir()
+        for name, data in (assets or {}).items():
+            (d / name).write_bytes(data)
+
+    def releases(self):
+        return {d.name: sorted(p.name for p in d.iterdir() if not p.name.startswith("."))
+                for d in sorted(self.releases_dir.iterdir()) if d.is_dir()}
+
+    def read_asset(self, tag, name):
+        return (self.releases_dir / tag / name).read_bytes()
+
+    def set_logged_in(self, logged_in):
+        switch = self.control / "logged-out"
+        if logged_in:
+            switch.unlink(missing_ok=True)
+        else:
+            switch.touch()
+
+    def fail_uploads(self, tag, times):
+        (self.control / f"upload-failures-{tag}").write_text(f"{times}\n")
+
+    def corrupt_uploads(self, tag):
+        (self.control / f"corrupt-uploads-{tag}").touch()
+
+    def calls(self):
+        if not self.record.exists():
+            return []
+        out = []
+        for line in self.record.read_text(encoding="utf-8").splitlines():
+            e = json.loads(line)
+            out.append(GhCall(e["argv"], e["stdout"], e["stderr"], e["status"]))
+        return out
+
+
+# ---------------------------------------------------------------------------
+# The miniature 锦码 repository
+
+OPTION_DEFAULTS = {
+    "make_fails": False,                   # `make 连续自举 锦构` fails
+    "rebuild_fails": False,                # the bundle's 构建.sh fails
+    "seed_fails": None,                    # "ql_bs_stable" or "ql锦构_stable" fails its check
+    "build_script_not_executable": False,  # the export writes 构建.sh without execute bits
+    "build_output_mb": 0,                  # the make step prints this many MiB on each stream
+}
+
+STRESS_LINE_OUT = "stage-2 build log, standard output, heap stress ..............."
+STRESS_LINE_ERR = "stage-2 build log, standard error, heap stress ................"
+STRESS_LINES_PER_MB = 16384  # 64-byte lines
+assert len(STRESS_LINE_OUT) == len(STRESS_LINE_ERR) == 63
+
+
+def options_file(opts):
+    def flag(v):
+        return "1" if v else "0"
+    return (
+        "# 沙盒的故障开关，由测试沙盒写入；0 为关闭。\n"
+        f"make_fails={flag(opts['make_fails'])}\n"
+        f"rebuild_fails={flag(opts['rebuild_fails'])}\n"
+        f"seed_fails={opts['seed_fails'] or ''}\n"
+        f"build_script_not_executable={flag(opts['build_script_not_executable'])}\n"
+        f"build_output_mb={int(opts['build_output_mb'])}\n"
+    )
+
+
+PROJECT_FILES = {
+    "README.md": "# 锦码（测试沙盒）\n\n一个缩小的锦码仓库，供发布工具的端到端测试使用。\n",
+    ".gitignore": "/ql3_bs\n/ql锦构\n",
+    MARKER: "【锦码编译器入口（沙盒占位）】\n",
+    "Makefile": (
+        "# 三级自举与锦构；沙盒中每一步都是一小段 shell。\n"
+        ".PHONY: 连续自举 锦构\n"
+        "\n"
+        "连续自举:\n"
+        "\t@sh 工具/三级自举.sh\n"
+        "\n"
+        "锦构:\n"
+        "\t@sh 工具/构建锦构.sh\n"
+    ),
+    "工具/三级自举.sh": f"""\
+# 三级自举及固定点验证：第一级编译第二级，第二级编译第三级，两者须一致。
+set -eu
+. ./沙盒选项.sh
+if [ "$build_output_mb" -gt 0 ]; then
+  yes '{STRESS_LINE_OUT}' | head -n $((build_output_mb * {STRESS_LINES_PER_MB}))
+  yes '{STRESS_LINE_ERR}' | head -n $((build_output_mb * {STRESS_LINES_PER_MB})) >&2
+fi
+echo "第一级：编译 锦码编译器/入口。锦"
+echo "第二级：编译 锦码编译器/入口。锦"
+if [ "$make_fails" = 1 ]; then
+  echo "第三级与第二级编译结果不一致，固定点验证失败" >&2
+  exit 1
+fi
+echo "第三级：与第二级一致"
+cp 工具/ql3_bs.in ql3_bs
+chmod +x ql3_bs
+""",
+    "工具/构建锦构.sh": """\
+set -eu
+cp 工具/ql锦构.in ql锦构
+chmod +x ql锦构
+echo "锦构：已生成 ql锦构"
+""",
+    "工具/ql3_bs.in": """\
+#!/bin/sh
+# 第三级编译器（沙盒替身）。
+case "${1-}" in
+  --version) echo "锦码编译器 第三级 0.1（沙盒）" ;;
+  *) echo "用法：ql3_bs --version" >&2; exit 2 ;;
+esac
+""",
+    "工具/ql锦构.in": """\
+#!/bin/sh
+# 锦构（沙盒替身）：只会导出双种子自举包。
+set -eu
+repo=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
+if [ "$#" -ne 5 ] || [ "$1" != 自举包 ] || [ "$2" != --编译器 ] || [ "$4" != --输出 ]; then
+  echo "用法：./ql锦构 自举包 --编译器 <编译器绝对路径> --输出 <目录>" >&2
+  exit 2
+fi
+compiler=$3
+out=$5
+case "$compiler" in
+  /*) ;;
+  *) echo "编译器路径须为绝对路径：$compiler" >&2; exit 2 ;;
+esac
+[ -x "$compiler" ] || { echo "找不到编译器：$compiler" >&2; exit 1; }
+version=$("$compiler" --version)
+. "$repo/沙盒选项.sh"
+mkdir -p "$out/源码"
+cp "$repo/自举包/构建.sh" "$out/构建.sh"
+cp "$repo/自举包/源码/ql_bs.sh" "$repo/自举包/源码/ql锦构.sh" "$out/源码/"
+cp "$repo/沙盒选项.sh" "$out/选项.sh"
+printf '导出所用编译器：%s\\n' "$version" > "$out/说明.txt"
+if [ "$build_script_not_executable" = 1 ]; then
+  chmod a-x "$out/构建.sh"
+else
+  chmod a+x "$out/构建.sh"
+fi
+echo "已导出双种子自举包：$out"
+""",
+    "自举包/构建.sh": """\
+#!/bin/sh
+# 从可移植源码重建两个种子，产物放在本脚本旁边。
+set -eu
+here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
+. "$here/选项.sh"
+if [ "$rebuild_fails" = 1 ]; then
+  echo "重建失败：源码/ql_bs.sh 无法编译" >&2
+  exit 1
+fi
+mkdir -p "$here/中间产物"
+for seed in ql_bs ql锦构; do
+  cp "$here/源码/$seed.sh" "$here/中间产物/$seed.o"
+  cp "$here/中间产物/$seed.o" "$here/${seed}_stable"
+  chmod +x "$here/${seed}_stable"
+  echo "已重建 ${seed}_stable"
+done
+""",
+    "自举包/源码/ql_bs.sh": """\
+#!/bin/sh
+# 种子编译器（沙盒替身）。
+here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
+. "$here/选项.sh"
+if [ "$seed_fails" = ql_bs_stable ]; then
+  echo "种子编译器无法启动" >&2
+  exit 1
+fi
+case "${1-}" in
+  --version) echo "锦码编译器 种子 0.1（沙盒）" ;;
+  *) echo "用法：ql_bs_stable --version" >&2; exit 2 ;;
+esac
+""",
+    "自举包/源码/ql锦构.sh": """\
+#!/bin/sh
+# 种子锦构（沙盒替身）。
+here=$(CDPATH= cd -- "$(dirname -- "$0")" && pwd)
+. "$here/选项.sh"
+if [ "$seed_fails" = ql锦构_stable ]; then
+  echo "种子锦构无法启动" >&2
+  exit 1
+fi
+case "${1-}" in
+  -h) printf '用法：ql锦构_stable <命令>\\n  构建 <模块>\\n  自举包 --编译器 <路径> --输出 <目录>\\n' ;;
+  *) echo "用法：ql锦构_stable -h" >&2; exit 2 ;;
+esac
+""",
+}
+
+GIT_IDENTITY = {
+    "GIT_AUTHOR_NAME": "沙盒发布者", "GIT_AUTHOR_EMAIL": "publisher@sandbox.invalid",
+    "GIT_COMMITTER_NAME": "沙盒发布者", "GIT_COMMITTER_EMAIL": "publisher@sandbox.invalid",
+}
+
+
+# ---------------------------------------------------------------------------
+
+def list_workspaces():
+    """The tool's workspaces now present under /tmp."""
+    try:
+        return {os.path.join("/tmp", n) for n in os.listdir("/tmp") if n.startswith(WORKSPACE_PREFIX)}
+    except OSError:
+        return set()
+
+
+class Sandbox:
+    """A working copy, its remote, a GitHub client and releases, all under one /tmp folder.
+
+    Keyword options (see OPTION_DEFAULTS) make pieces of the build fail.
+    `gh` is a ReleaseBackend (default FakeGh()). `releases="default"` seeds
+    continuous-bootstrap with OLD_ASSET and an empty historical-bootstrap;
+    None seeds nothing.
+    """
+
+    def __init__(self, gh=None, releases="default", tool=None, keep=False, **options):
+        unknown = set(options) - set(OPTION_DEFAULTS)
+        if unknown:
+            raise TypeError(f"unknown sandbox options: {sorted(unknown)}")
+        self.options = dict(OPTION_DEFAULTS, **options)
+        self.keep = keep
+        self.tool = Path(tool or os.environ.get("QL_TOOL") or DEFAULT_TOOL)
+        self.workspaces = []
+        self.root = Path(os.path.realpath(tempfile.mkdtemp(prefix="ql-e2e-sandbox.", dir="/tmp")))
+        try:
+            self.origin = self.root / "origin.git"
+            self.work = self.root / "work"
+            self.gh = gh if gh is not None else FakeGh()
+            self.gh.prepare(self.root)
+            self.bin = Path(self.gh.bin_dir)
+            self.releases = self.root / "releases"
+            self._make_repository()
+            if releases == "default":
+                self.seed_default_releases()
+        except BaseException:
+            self.cleanup()
+            raise
+
+    # -- lifetime ----------------------------------------------------------
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.cleanup()
+
+    def cleanup(self):
+        """Removes the sandbox and every workspace its runs made (unless kept)."""
+        if self.keep:
+            return
+        for ws in self.workspaces:
+            shutil.rmtree(ws, ignore_errors=True)
+        self.workspaces = []
+        try:
+            self.gh.cleanup()
+        except AttributeError:
+            pass
+        shutil.rmtree(self.root, ignore_errors=True)
+
+    # -- git ---------------------------------------------------------------
+
+    def git(self, *args, cwd=None, check=True):
+        """Runs git in the working copy (or `cwd`); returns its standard output."""
+        env = dict(os.environ, **GIT_IDENTITY)
+        cmd = ["git", "-c", "commit.gpgsign=false", "-c", "init.defaultBranch=" + BRANCH, *args]
+        p = subprocess.run(cmd, cwd=cwd or self.work, env=env, stdin=subprocess.DEVNULL,
+                           capture_output=True, text=True)
+        if check and p.returncode != 0:
+            raise RuntimeError(f"{shlex.join(cmd)} failed ({p.returncode}):\n{p.stdout}{p.stderr}")
+        return p.stdout
+
+    def _write_tree(self, files):
+        for rel, text in files.items():
+            path = self.work / rel
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text, encoding="utf-8")
+
+    def _make_repository(self):
+        self.git("init", "-q", "--bare", str(self.origin), cwd=self.root)
+        self.git("symbolic-ref", "HEAD", f"refs/heads/{BRANCH}", cwd=self.origin)
+        self.git("init", "-q", "-b", BRANCH, str(self.work), cwd=self.root)
+        self._write_tree(PROJECT_FILES)
+        self._write_tree({"沙盒选项.sh": options_file(self.options)})
+        self.git("add", "-A")
+        self.git("commit", "-q", "-m", "锦码沙盒仓库")
+        self.git("remote", "add", "origin", str(self.origin))
+        self.git("push", "-q", "-u", "origin", BRANCH)
+
+    def head(self):
+        return self.git("rev-parse", "HEAD").strip()
+
+    def remote_head(self):
+        return self.git("rev-parse", f"refs/heads/{BRANCH}", cwd=self.origin).strip()
+
+    def configure(self, **options):
+        """Changes fault options after creation: commits and pushes the new settings."""
+        unknown = set(options) - set(OPTION_DEFAULTS)
+        if unknown:
+            raise TypeError(f"unknown sandbox options: {sorted(unknown)}")
+        self.options.update(options)
+        self._write_tree({"沙盒选项.sh": options_file(self.options)})
+        self.commit_and_push("调整沙盒选项")
+
+    def commit_and_push(self, message, files=None):
+        self._write_tree(files or {})
+        self.git("add", "-A")
+        self.git("commit", "-q", "--allow-empty", "-m", message)
+        self.git("push", "-q", "origin", BRANCH)
+        return self.head()
+
+    # repository states the tool must refuse
+
+    def make_dirty(self, rel="README.md"):
+        """Modifies a tracked file without committing."""
+        with open(self.work / rel, "a", encoding="utf-8") as f:
+            f.write("未提交的改动\n")
+
+    def add_untracked(self, rel="notes.txt"):
+        path = self.work / rel
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text("尚未纳入版本管理\n", encoding="utf-8")
+
+    def make_unpushed(self):
+        """Commits locally without pushing; returns the new local commit."""
+        self._write_tree({"未推送.txt": "本地提交\n"})
+        self.git("add", "未推送.txt")
+        self.git("commit", "-q", "-m", "尚未推送的提交")
+        return self.head()
+
+    def make_behind(self):
+        """Pushes a commit to origin from another clone; returns the remote's new commit."""
+        other = self.root / "other-clone"
+        self.git("clone", "-q", "-b", BRANCH, str(self.origin), str(other), cwd=self.root)
+        (other / "远端新提交.txt").write_text("他人推送\n", encoding="utf-8")
+        self.git("add", "远端新提交.txt", cwd=other)
+        self.git("commit", "-q", "-m", "他人推送的提交", cwd=other)
+        self.git("push", "-q", "origin", BRANCH, cwd=other)
+        shutil.rmtree(other)
+        return self.remote_head()
+
+    def switch_branch(self, name="feature"):
+        self.git("checkout", "-q", "-b", name)
+
+    def detach(self):
+        self.git("checkout", "-q", "--detach")
+
+    def add_worktree(self, name="linked"):
+        """A linked worktree of qlbs (its .git is a file); returns its path."""
+        path = self.root / name
+        self.git("worktree", "add", "-q", "--detach", str(path), BRANCH)
+        return path
+
+    # -- releases ----------------------------------------------------------
+
+    def seed_default_releases(self):
+        self.gh.create_release(CONTINUOUS, {ASSET: OLD_ASSET})
+        self.gh.create_release(HISTORICAL, {})
+
+    def create_release(self, tag, assets=None):
+        self.gh.create_release(tag, assets)
+
+    def list_releases(self):
+        return self.gh.releases()
+
+    def asset_names(self, tag):
+        return self.gh.asset_names(tag)
+
+    def read_asset(self, tag, name=ASSET):
+        return self.gh.read_asset(tag, name)
+
+    def gh_calls(self):
+        return self.gh.calls()
+
+    # -- running the tool --------------------------------------------------
+
+    def tool_env(self, env=None, path=None):
+        e = dict(os.environ)
+        e.update(self.gh.env())
+        e["PATH"] = path if path is not None else f"{self.bin}{os.pathsep}{os.environ.get('PATH', '')}"
+        for k, v in (env or {}).items():
+            if v is None:
+                e.pop(k, None)
+            else:
+                e[k] = v
+        return e
+
+    def run_tool(self, *args, env=None, cwd=None, path=None):
+        """Runs the tool with `args` in the working copy (or `cwd`).
+
+        PATH has the sandbox's bin first (or is `path`); `env` entries are
+        added (None removes one). Returns the CompletedProcess with bytes.
+        """
+        before = list_workspaces()
+        try:
+            p = subprocess.run([str(self.tool), *args], cwd=cwd or self.work,
+                               env=self.tool_env(env, path), stdin=subprocess.DEVNULL,
+                               capture_output=True)
+        finally:
+            self._note_workspaces(before)
+        p.workspace = self._workspace_of(p.stdout)
+        return p
+
+    @staticmethod
+    def _workspace_of(stdout):
+        m = WORKSPACE_LINE.search(stdout.decode("utf-8", "surrogateescape"))
+        return m.group(1) if m else None
+
+    def _note_workspaces(self, before):
+        # A workspace whose line never reached us is still found by the listing.
+        for ws in sorted(list_workspaces() - before):
+            if ws not in self.workspaces:
+                self.workspaces.append(ws)
+
+    def track_workspace(self, path):
+        """Marks a directory made outside run_tool for removal at cleanup."""
+        if path not in self.workspaces:
+            self.workspaces.append(path)
+
+
+def make_path_without(program, folder):
+    """Fills `folder` with links to every program on PATH except `program`; returns it."""
+    folder = Path(folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    seen = set()
+    for d in os.environ.get("PATH", "").split(os.pathsep):
+        if not d or not os.path.isdir(d):
+            continue
+        for name in os.listdir(d):
+            if name == program or name in seen:
+                continue
+            full = os.path.join(d, name)
+            if os.path.isfile(full) and os.access(full, os.X_OK):
+                seen.add(name)
+                os.symlink(full, folder / name)
+    return str(folder)
+
+
+# ---------------------------------------------------------------------------
+
+def _main(argv):
+    import argparse
+    ap = argparse.ArgumentParser(description="Creates a sandbox for a run of the release tool.")
+    sub = ap.add_subparsers(dest="cmd", required=True)
+    c = sub.add_parser("create", help="create a sandbox and print its paths as shell assignments")
+    c.add_argument("--keep", action="store_true", help="(always kept; accepted for clarity)")
+    c.add_argument("--gh", default="stand-in", choices=["stand-in"],
+                   help="GitHub side: the stand-in client")
+    a = ap.parse_args(argv)
+    if a.cmd == "create":
+        sb = Sandbox(keep=True)
+        for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
+                     ("SANDBOX_RELEASES", sb.releases)):
+            print(f"{k}={shlex.quote(str(v))}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(_main(sys.argv[1:]))
