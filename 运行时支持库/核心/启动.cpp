@@ -24,7 +24,7 @@ static bool 是运行时标记(const char* 实参) { return strncmp(实参, 运�
 // Hides every argument that carries the runtime flag, wherever it stands,
 // by moving the others (and the program name in front of them) up to the
 // end of the vector: the strings themselves stay where they are.
-static void 隐藏运行时标记(int argc, char** argv) {
+void 锦码_隐藏运行时标记(int argc, char** argv) {
   int 写 = argc;
   for (int 读 = argc - 1; 读 >= 1; --读)
     if (!是运行时标记(argv[读])) argv[--写] = argv[读];
@@ -77,7 +77,7 @@ static void 配置并分配栈() {
 }
 
 void 锦码_初始化运行时(int argc, char** argv) {
-  隐藏运行时标记(argc, argv);
+  锦码_隐藏运行时标记(argc, argv);
   配置并分配堆();
   const char* 调试 = getenv("QL_GC_DEBUG_FLAG");
   垃圾回收调试标记 = 调试 && strcmp(调试, "1") == 0;

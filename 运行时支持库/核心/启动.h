@@ -13,3 +13,7 @@ extern char** 全局参数值;
 // stack, installs the outermost handler and seeds rand. Ends the process
 // with a message and status 1 when the heap or the stack cannot be had.
 void 锦码_初始化运行时(int argc, char** argv);
+
+// Sets 全局参数数量 and 全局参数值 to the arguments less every one that starts
+// with the runtime flag "@锦码:启用性能分析=1"; the others keep their order.
+void 锦码_隐藏运行时标记(int argc, char** argv);

@@ -1,0 +1,7 @@
+// 标准库/语言核心/不安全: its public definitions, in module order.
+#pragma once
+#include "锦码.h"
+
+namespace 标准库::语言核心::不安全 {
+extern 锦码值 不安全转换;
+}
