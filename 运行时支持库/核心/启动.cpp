@@ -41,22 +41,26 @@ static int64_t 读取环境数值(const char* 名字, bool* 已设置) {
   return 值 ? strtoll(值, nullptr, 10) : 0;
 }
 
-static uint64_t 读取堆大小设置(const char* 名字, uint64_t 默认值) {
+// A negative setting is kept as its masked size for the message, and marks
+// the heap as impossible to configure.
+static uint64_t 读取堆大小设置(const char* 名字, uint64_t 默认值, bool* 为负) {
   bool 已设置;
   int64_t n = 读取环境数值(名字, &已设置);
   if (!已设置) return 默认值;
+  if (n < 0) *为负 = true;
   return (static_cast<uint64_t>(n) & 0xFFFFFFFFFFFULL) << 16;
 }
 
 static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 16 / (1 << 20); }
 
 static void 配置并分配堆() {
-  uint64_t 初始堆大小值 = 读取堆大小设置("QL_GC_INITIAL_HEAP_SIZE_MB", 默认初始堆大小);
-  最大堆大小 = 读取堆大小设置("QL_GC_MAX_HEAP_SIZE_MB", 默认最大堆大小);
+  bool 为负 = false;
+  uint64_t 初始堆大小值 = 读取堆大小设置("QL_GC_INITIAL_HEAP_SIZE_MB", 默认初始堆大小, &为负);
+  最大堆大小 = 读取堆大小设置("QL_GC_MAX_HEAP_SIZE_MB", 默认最大堆大小, &为负);
   if (初始堆大小值 != 默认初始堆大小) fprintf(stderr, "锦码初始堆已设为 %.2f MB\n", 兆字节(初始堆大小值));
   if (最大堆大小 != 默认最大堆大小) fprintf(stderr, "锦码最大堆已设为 %.2f MB\n", 兆字节(最大堆大小));
   uint64_t 槽数 = 初始堆大小值 < 最大堆大小 ? 初始堆大小值 : 最大堆大小;
-  if (!锦码_初始化主堆(槽数)) 报错并中止("无法初始化主堆");
+  if (为负 || !锦码_初始化主堆(槽数)) 报错并中止("无法初始化主堆");
 }
 
 static void 配置并分配栈() {

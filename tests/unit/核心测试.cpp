@@ -1,0 +1,446 @@
+// The runtime core: calls, the collector, exceptions, continuations, the
+// printer and start-up.
+#include <cstdlib>
+#include <string>
+
+#include "测试环境.h"
+#include "标准库/语言核心/异常.h"
+#include "标准库/语言核心/续延.h"
+#include "运行时支持库/核心/启动.h"
+#include "运行时支持库/核心/异常.h"
+
+namespace 异常 = 标准库::语言核心::异常;
+namespace 续延 = 标准库::语言核心::续延;
+
+namespace {
+
+// Test roots: values that tests keep across collections.
+锦码值 测试根[4];
+
+void 登记测试根() {
+  static bool 已登记 = false;
+  if (已登记) return;
+  for (锦码值& 根 : 测试根) 锦码_登记垃圾回收根(静态对象指针(&根));
+  已登记 = true;
+}
+
+锦码体(恒等体, 1, 0) {
+  返回(实参(0));
+} 锦码体结束
+
+// Runs a call with the collection threshold lowered to the block's start,
+// so that the call's check collects at once.
+void 强制回收() {
+  锦码_当前堆垃圾回收阈值 = 当前堆;
+  锦码_调用闭包(新闭包(&恒等体), {空值()});
+}
+
+uint64_t 堆块槽数() { return static_cast<uint64_t>(当前堆结束 - 当前堆); }
+
+// In a child process started afresh with the given settings, runs 检查 and
+// reports its verdict through the exit status.
+template <typename 检查函数>
+void 在新进程中(std::initializer_list<std::pair<const char*, const char*>> 环境, 检查函数 检查) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (auto [名, 值] : 环境) setenv(名, 值, 1);
+  EXPECT_EXIT(
+      {
+        登记测试根();
+        exit(检查() ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+  for (auto [名, 值] : 环境) unsetenv(名);
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+// ---------------------------------------------------------------------------
+锦码值* 最高帧;
+锦码值* 最低帧;
+
+// n ↦ 0 by a tail call per step.
+锦码体(倒数体, 1, 0) {
+  if (帧 > 最高帧) 最高帧 = 帧;
+  if (帧 < 最低帧) 最低帧 = 帧;
+  if (整数(实参(0)) == 0) 返回(整数值(0));
+  尾调用(本闭包(), 整数值(整数(实参(0)) - 1));
+} 锦码体结束
+
+TEST(调用, 百万次尾调用不增长栈) {
+  最高帧 = 锦码栈开始;
+  最低帧 = 锦码栈结束;
+  锦码值 r = 应用(新闭包(&倒数体), {整数值(1000000)});
+  EXPECT_EQ(整数(r), 0);
+  EXPECT_EQ(最高帧, 最低帧);
+}
+
+// n ↦ n by a non-tail call per step.
+锦码体(递归计数体, 1, 0) {
+  if (整数(实参(0)) == 0) 返回(整数值(0));
+  调用(本闭包(), 整数值(整数(实参(0)) - 1));
+  返回(整数值(整数(结果()) + 1));
+} 锦码体结束
+
+TEST(调用, 非尾递归返回各层结果) {
+  EXPECT_EQ(整数(应用(新闭包(&递归计数体), {整数值(100000)})), 100000);
+}
+
+TEST(调用, 深递归以栈溢出消息结束) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_STACK_SIZE_MB", "1", 1);
+  EXPECT_EXIT(应用(新闭包(&递归计数体), {整数值(INT64_MAX)}), testing::ExitedWithCode(1),
+              "锦码栈已溢出，请增大栈空间后重试\n");
+  unsetenv("QL_GC_INITIAL_STACK_SIZE_MB");
+}
+
+TEST(调用, 不认识的调用序数打印序数并中止) {
+  锦码值* 帧 = 锦码栈开始 + 64;
+  帧[序数槽] = 整数值(9);
+  EXPECT_DEATH(递归计数体(帧), "不认识的调用序数\n整数：9");
+}
+
+TEST(调用, 调用非闭包值中止) {
+  EXPECT_DEATH(应用(整数值(7), {空值()}), "试图调用的值不是闭包\n整数：7");
+}
+
+// ---------------------------------------------------------------------------
+// The collector
+// ---------------------------------------------------------------------------
+TEST(垃圾回收, 两个引用在回收后仍指向同一对象) {
+  登记测试根();
+  锦码值 共享 = 新元组({整数值(1)});
+  测试根[0] = 新元组({共享, 共享});
+  强制回收();
+  锦码值 对 = 测试根[0];
+  EXPECT_EQ(元素(对, 0).载荷, 元素(对, 1).载荷);
+  元素(元素(对, 0), 0) = 整数值(42);
+  EXPECT_EQ(整数(元素(元素(对, 1), 0)), 42);
+  EXPECT_GE(槽址(对), 当前堆);
+  EXPECT_LT(槽址(对), 当前堆结束);
+  测试根[0] = 空值();
+}
+
+TEST(垃圾回收, 静态值与无内容对象不被移动) {
+  登记测试根();
+  static const char 字面量[] = "静态";
+  测试根[0] = 新元组({静态串(字面量), 元组引用(nullptr, 0), 罄值(), 整数值(5)});
+  强制回收();
+  锦码值 t = 测试根[0];
+  EXPECT_EQ(串字节(元素(t, 0)), 字面量);
+  EXPECT_EQ(元素(t, 1).载荷, 0u);
+  EXPECT_EQ(元素(t, 2).标签, 罄值().标签);
+  EXPECT_EQ(整数(元素(t, 3)), 5);
+  测试根[0] = 空值();
+}
+
+// The live slots a collection finds with 测试根[0] holding 值.
+uint64_t 存活槽数(锦码值 值) {
+  测试根[0] = 值;
+  强制回收();
+  测试根[0] = 空值();
+  // 强制回收 allocated its closure and argument tuple before the call.
+  return static_cast<uint64_t>(锦码_当前分配指针 - 当前堆);
+}
+
+TEST(垃圾回收, 字节串按长度复制) {
+  登记测试根();
+  uint64_t 基数 = 存活槽数(空值());
+  EXPECT_EQ(存活槽数(新堆串("0123456789abcdef", 16)) - 基数, 3u);
+  EXPECT_EQ(存活槽数(新堆串("0123456789abcde", 15)) - 基数, 2u);
+  EXPECT_EQ(存活槽数(新堆串("", 0)) - 基数, 2u);
+  锦码值 s = 新堆串("回收后内容不变", sizeof "回收后内容不变" - 1);
+  测试根[1] = s;
+  强制回收();
+  EXPECT_EQ(文本(测试根[1]), "回收后内容不变");
+  测试根[1] = 空值();
+}
+
+TEST(垃圾回收, 存活过半后下次回收扩展堆) {
+  在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "1"}}, [] {
+    uint64_t 初始 = 堆块槽数();
+    测试根[0] = 元组引用(分配槽位(初始 / 2), 初始 / 2);
+    强制回收();
+    bool 未扩展 = 堆块槽数() == 初始;
+    强制回收();
+    return 初始 == 65536 && 未扩展 && 堆块槽数() == 2 * 初始;
+  });
+}
+
+TEST(垃圾回收, 最大堆等于初始堆时不扩展) {
+  在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "1"}, {"QL_GC_MAX_HEAP_SIZE_MB", "1"}}, [] {
+    uint64_t 初始 = 堆块槽数();
+    测试根[0] = 元组引用(分配槽位(初始 / 2), 初始 / 2);
+    强制回收();
+    强制回收();
+    强制回收();
+    return 堆块槽数() == 初始;
+  });
+}
+
+TEST(垃圾回收, 调试标记下每次回收打印一行) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_DEBUG_FLAG", "1", 1);
+  EXPECT_EXIT(
+      {
+        强制回收();
+        强制回收();
+        exit(0);
+      },
+      testing::ExitedWithCode(0),
+      "^第 1 次垃圾回收，当前堆偏移 [0-9]+。垃圾回收完成：[0-9]+ 个存活槽位，原共 [0-9]+ "
+      "个槽位（每槽十六字节）。新堆 0x[0-9a-f]+ 至 0x[0-9a-f]+，大小 16777216；旧堆 0x[0-9a-f]+ 至 "
+      "0x[0-9a-f]+，大小 16777216。\n第 2 次垃圾回收");
+  unsetenv("QL_GC_DEBUG_FLAG");
+}
+
+TEST(垃圾回收, 调试标记只认一) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* 值 : {"10", "true", ""}) {
+    setenv("QL_GC_DEBUG_FLAG", 值, 1);
+    EXPECT_EXIT(exit(垃圾回收调试标记 ? 3 : 0), testing::ExitedWithCode(0), "") << 值;
+  }
+  unsetenv("QL_GC_DEBUG_FLAG");
+}
+
+// A result larger than the whole first block: the block grows in place,
+// and the string survives the next collection whole.
+TEST(垃圾回收, 超过整个初始堆的结果不被截断) {
+  在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "1"}}, [] {
+    const uint64_t n = 8u << 20;
+    锦码值 s = 新堆串(n);
+    for (uint64_t i = 0; i < n; ++i) 串字节(s)[i] = static_cast<char>('a' + i % 26);
+    测试根[0] = s;
+    强制回收();
+    s = 测试根[0];
+    for (uint64_t i = 0; i < n; ++i)
+      if (串字节(s)[i] != static_cast<char>('a' + i % 26)) return false;
+    return 串长(s) == n && 串字节(s)[n] == '\0';
+  });
+}
+
+TEST(垃圾回收, 超过最大堆的结果以堆耗尽消息结束) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "1", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "1", 1);
+  EXPECT_EXIT(新堆串(8u << 20), testing::ExitedWithCode(1),
+              "堆空间已经用尽(.|\n)*主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+// ---------------------------------------------------------------------------
+// Exceptions and continuations
+// ---------------------------------------------------------------------------
+锦码体(返回五体, 1, 0) {
+  返回(整数值(5));
+} 锦码体结束
+
+bool 事故后继续执行;
+锦码体(发生甲体, 1, 0) {
+  调用(异常::发生事故, 静态串("甲"));
+  事故后继续执行 = true;
+  返回(空值());
+} 锦码体结束
+
+// A handler that turns the exception into ("处理", e).
+锦码体(标记处理器体, 1, 0) {
+  返回(新元组({静态串("处理"), 实参(0)}));
+} 锦码体结束
+
+// Runs 发生甲体 under a handler that raises "乙".
+锦码体(再抛乙体, 1, 0) {
+  抛出事故(静态串("乙"));
+} 锦码体结束
+锦码体(内层尝试体, 1, 0) {
+  尾调用多(异常::尝试运行, 新闭包(&发生甲体), 新闭包(&再抛乙体));
+} 锦码体结束
+
+TEST(异常, 主体正常返回时恢复原处理器) {
+  锦码值 原处理器 = 当前异常处理器;
+  EXPECT_EQ(整数(应用(异常::尝试运行, {新闭包(&返回五体), 新闭包(&标记处理器体)})), 5);
+  EXPECT_EQ(当前异常处理器.载荷, 原处理器.载荷);
+}
+
+TEST(异常, 事故交给处理器且事故后的代码不运行) {
+  锦码值 原处理器 = 当前异常处理器;
+  事故后继续执行 = false;
+  锦码值 r = 应用(异常::尝试运行, {新闭包(&发生甲体), 新闭包(&标记处理器体)});
+  EXPECT_EQ(文本(元素(r, 0)), "处理");
+  EXPECT_EQ(文本(元素(r, 1)), "甲");
+  EXPECT_FALSE(事故后继续执行);
+  EXPECT_EQ(当前异常处理器.载荷, 原处理器.载荷);
+}
+
+TEST(异常, 内层处理器中的事故到达外层处理器) {
+  锦码值 原处理器 = 当前异常处理器;
+  锦码值 r = 应用(异常::尝试运行, {新闭包(&内层尝试体), 新闭包(&标记处理器体)});
+  EXPECT_EQ(文本(元素(r, 1)), "乙");
+  EXPECT_EQ(当前异常处理器.载荷, 原处理器.载荷);
+}
+
+TEST(异常, 未处理的事故报告后以状态一结束) {
+  EXPECT_EXIT(应用(异常::发生事故, {静态串("失败")}), testing::ExitedWithCode(1),
+              "^未捕捉的锦码异常：\n尝试打印异常值（打印过程也可能失败）：\n失败\n$");
+}
+
+TEST(异常, 非文本异常值用值打印器显示) {
+  EXPECT_EXIT(应用(异常::抛出异常, {整数值(7)}), testing::ExitedWithCode(1),
+              "尝试打印异常值（打印过程也可能失败）：\n整数：7\n$");
+}
+
+// Descends 实参 levels, then applies the continuation in 捕获(1) to 3.
+锦码体(深处调用续延体, 1, 0) {
+  if (整数(实参(0)) == 0) 尾调用(捕获(1), 整数值(3));
+  调用(本闭包(), 整数值(整数(实参(0)) - 1));
+  返回(整数值(整数(结果()) + 1000));
+} 锦码体结束
+
+锦码体(使用续延体, 1, 0) {
+  尾调用(新闭包(&深处调用续延体, {实参(0)}), 整数值(100));
+} 锦码体结束
+
+TEST(续延, 从深处调用续延立即返回其值) {
+  EXPECT_EQ(整数(应用(续延::以当前续延调用, {新闭包(&使用续延体)})), 3);
+}
+
+TEST(续延, 不用续延时返回函数结果) {
+  EXPECT_EQ(整数(应用(续延::以当前续延调用, {新闭包(&返回五体)})), 5);
+}
+
+TEST(续延, 编号从一开始且第十六个编号使表扩展) {
+  在新进程中({}, [] {
+    bool 首号为一 = 整数(锦码_获取下个续延异常编号()) == 1 && 锦码_续延异常表大小() == 16;
+    for (int i = 2; i < 16; ++i) 锦码_获取下个续延异常编号();
+    bool 仍为十六 = 锦码_续延异常表大小() == 16;
+    return 首号为一 && 仍为十六 && 整数(锦码_获取下个续延异常编号()) == 16 && 锦码_续延异常表大小() == 32;
+  });
+}
+
+// ---------------------------------------------------------------------------
+// The value printer
+// ---------------------------------------------------------------------------
+std::string 打印结果(锦码值 值) {
+  testing::internal::CaptureStderr();
+  打印锦码值(值, 0);
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(值打印, 各种值) {
+  锦码值 七 = 整数值(7);
+  const std::pair<锦码值, std::string> 用例[] = {
+      {空值(), "（空值）"},
+      {无标签爻值(true), "（空值）"},
+      {整数值(-3), "整数：-3"},
+      {小数值(1.5), "小数：1.500000"},
+      {爻值(true), "爻：阳"},
+      {爻值(false), "爻：阴"},
+      {静态串("hello"), "静态字节串（长度：5）"},
+      {新堆串("甲乙", 6), "堆字节串（长度：6）"},
+      {元组引用(nullptr, 0), "元组(0): []"},
+      {罄值(), "<构造器(1)：元组(0): []>"},
+      {锦码_值转列(&七, 1), "<构造器(2)：元组(2): [整数：7, <构造器(1)：元组(0): []>]>"},
+      {{0, 12}, "未知类型：12"},
+  };
+  for (const auto& [值, 期望] : 用例) EXPECT_EQ(打印结果(值), 期望);
+}
+
+TEST(值打印, 六元素列的第六格超出深度) {
+  锦码值 元素们[6];
+  for (int i = 0; i < 6; ++i) 元素们[i] = 整数值(i + 1);
+  std::string 期望 = "";
+  for (int i = 1; i <= 5; ++i) 期望 += "<构造器(2)：元组(2): [整数：" + std::to_string(i) + ", ";
+  期望 += "<构造器(2)：...>";
+  for (int i = 0; i < 5; ++i) 期望 += "]>";
+  EXPECT_EQ(打印结果(锦码_值转列(元素们, 6)), 期望);
+}
+
+TEST(值打印, 通用值打印一行) {
+  testing::internal::CaptureStderr();
+  锦码_打印通用值(静态串("模式匹配失败式"), 整数值(3));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "[锦码通用值打印] 模式匹配失败式: 整数：3\n");
+}
+
+TEST(中止, 报错并中止写消息并以状态一结束) {
+  EXPECT_EXIT(报错并中止("无法初始化主堆"), testing::ExitedWithCode(1), "^无法初始化主堆\n$");
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+// ---------------------------------------------------------------------------
+std::vector<std::string> 隐藏后(std::vector<std::string> 实参们) {
+  std::vector<char*> 向量;
+  for (auto& s : 实参们) 向量.push_back(s.data());
+  char** 原值 = 全局参数值;
+  int32_t 原数量 = 全局参数数量;
+  锦码_隐藏运行时标记(static_cast<int>(向量.size()), 向量.data());
+  std::vector<std::string> 可见(全局参数值, 全局参数值 + 全局参数数量);
+  全局参数值 = 原值;
+  全局参数数量 = 原数量;
+  return 可见;
+}
+
+TEST(启动, 隐藏带运行时标记的参数) {
+  const std::string 标记 = "@锦码:启用性能分析=1";
+  using 列表 = std::vector<std::string>;
+  const std::pair<列表, 列表> 用例[] = {
+      {{"程序", 标记, "--publish"}, {"程序", "--publish"}},
+      {{"程序", 标记 + "尾巴", "--publish"}, {"程序", "--publish"}},
+      {{"程序", "--publish", 标记}, {"程序", "--publish"}},
+      {{"程序", "a", 标记, "b", 标记}, {"程序", "a", "b"}},
+      {{"程序", "@锦码:启用性能分析=0"}, {"程序", "@锦码:启用性能分析=0"}},
+      {{"程序"}, {"程序"}},
+  };
+  for (const auto& [实参们, 期望] : 用例) EXPECT_EQ(隐藏后(实参们), 期望);
+}
+
+struct 启动用例 {
+  const char* 变量;
+  const char* 值;
+  const char* 消息;  // "" when nothing may be printed
+};
+
+TEST(启动, 大小设置及其消息) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const 启动用例 用例[] = {
+      {"QL_GC_INITIAL_HEAP_SIZE_MB", "512", "^锦码初始堆已设为 512.00 MB\n$"},
+      {"QL_GC_MAX_HEAP_SIZE_MB", "64", "^锦码最大堆已设为 64.00 MB\n$"},
+      {"QL_GC_INITIAL_STACK_SIZE_MB", "32", "^$"},
+      {"QL_GC_INITIAL_STACK_SIZE_MB", "1", "^锦码初始栈已设为 16 MB\n$"},
+      {"QL_GC_INITIAL_HEAP_SIZE_MB", "abc", "^锦码初始堆已设为 0.00 MB\n无法初始化主堆\n$"},
+  };
+  for (const auto& c : 用例) {
+    setenv(c.变量, c.值, 1);
+    int 期望状态 = std::string(c.值) == "abc" ? 1 : 0;
+    EXPECT_EXIT(exit(0), testing::ExitedWithCode(期望状态), c.消息) << c.变量 << "=" << c.值;
+    unsetenv(c.变量);
+  }
+}
+
+TEST(启动, 设置决定堆与栈的大小) {
+  在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "512"}}, [] { return 堆块槽数() == 0x2000000; });
+  在新进程中({{"QL_GC_MAX_HEAP_SIZE_MB", "64"}}, [] { return 堆块槽数() == (1u << 22); });
+  在新进程中({{"QL_GC_INITIAL_STACK_SIZE_MB", "1"}}, [] { return 锦码栈结束 - 锦码栈开始 == (1 << 20); });
+  在新进程中({}, [] {
+    return 堆块槽数() == 0x1000000 && 锦码栈结束 - 锦码栈开始 == 0x2000000;
+  });
+}
+
+TEST(启动, 无法分配的栈以消息和状态一结束) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* 值 : {"0", "-1", "99999999999"}) {
+    setenv("QL_GC_INITIAL_STACK_SIZE_MB", 值, 1);
+    EXPECT_EXIT(exit(0), testing::ExitedWithCode(1), "无法分配锦码栈") << 值;
+  }
+  unsetenv("QL_GC_INITIAL_STACK_SIZE_MB");
+}
+
+TEST(启动, 无法分配的堆以消息和状态一结束) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const char* 值 : {"0", "-1"}) {
+    setenv("QL_GC_INITIAL_HEAP_SIZE_MB", 值, 1);
+    EXPECT_EXIT(exit(0), testing::ExitedWithCode(1), "无法初始化主堆\n$") << 值;
+  }
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+}
+
+}  // namespace
