@@ -1,0 +1,523 @@
+"""End-to-end runs of the built release tool in sandboxes.
+
+Every run is checked on all its outputs: exit status, standard output byte for
+byte, standard error item by item (echo blocks, the handler's report or the
+runtime's fatal message), what the workspace holds, what the releases hold and
+which client calls ran.
+
+The tool is build/ql发布连续自举包, or the file named by QL_TOOL.
+"""
+
+import os
+import re
+import tarfile
+import unittest
+from pathlib import Path
+
+from sandbox import (ASSET, CONTINUOUS, DEFAULT_TOOL, GH_REPO, HISTORICAL, OLD_ASSET, STRESS_LINE_ERR,
+                     STRESS_LINE_OUT, STRESS_LINES_PER_MB, Sandbox, list_workspaces, make_path_without)
+from transcript import (ENDS_CLEANLY, STEP_FAILS, SUCCESS_LINE, Plan, Raw, check_stderr, echo_line,
+                        ends_fatal, ends_uncaught, failure_text, spawn_failure, strip_gc_trace,
+                        uncaught_report)
+
+TOOL = Path(os.environ.get("QL_TOOL") or DEFAULT_TOOL)
+
+USAGE = "用法：\n  ./ql锦构 构建 发布连续自举包\n  ./ql发布连续自举包 --publish\n\n"
+PROFILE_FLAG = "@锦码:启用性能分析=1"
+WORKSPACE = re.compile(r"/tmp/qelun-continuous-bootstrap\.[A-Za-z0-9]{6}")
+VIEW_ARGV = ["release", "view", HISTORICAL, "--repo", GH_REPO, "--json", "assets", "--jq", ".assets[].name"]
+
+MAKE_OUTPUT = ("第一级：编译 锦码编译器/入口。锦\n第二级：编译 锦码编译器/入口。锦\n"
+               "第三级：与第二级一致\n锦构：已生成 ql锦构\n")
+
+
+def setUpModule():
+    if not TOOL.is_file():
+        if os.environ.get("QL_TOOL"):
+            raise RuntimeError(f"QL_TOOL names no file: {TOOL}")
+        raise unittest.SkipTest(f"the release tool is not built yet: {TOOL}")
+
+
+def text(b):
+    return b.decode("utf-8", "surrogateescape")
+
+
+def tree(root):
+    """Every path under `root`, relative: folders map to None, files to their bytes."""
+    root = Path(root)
+    out = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for d in dirnames:
+            out[os.path.relpath(os.path.join(dirpath, d), root)] = None
+        for f in filenames:
+            p = os.path.join(dirpath, f)
+            with open(p, "rb") as fh:
+                out[os.path.relpath(p, root)] = fh.read()
+    return out
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def known_outputs(plan):
+    """What the sandbox's own commands print, by step."""
+    return {
+        "make": (MAKE_OUTPUT, ""),
+        "export": (f"已导出双种子自举包：{plan.ws}/ql-bootstrap\n", ""),
+        "copy": ("", ""),
+        "rebuild": ("已重建 ql_bs_stable\n已重建 ql锦构_stable\n", ""),
+        "seed_compiler": ("锦码编译器 种子 0.1（沙盒）\n", ""),
+        "seed_tool": ("用法：ql锦构_stable <命令>\n  构建 <模块>\n  自举包 --编译器 <路径> --输出 <目录>\n", ""),
+        "pack": ("", ""),
+        "hist_copy": ("", ""),
+        "backup_dir": ("", ""),
+        "verify_dir": ("", ""),
+        "cmp": ("", ""),
+    }
+
+
+class E2E(unittest.TestCase):
+    maxDiff = None
+
+    def sandbox(self, **kw):
+        sb = Sandbox(tool=TOOL, **kw)
+        self.addCleanup(sb.cleanup)
+        return sb
+
+    def run_tool(self, sb, *args, **kw):
+        """Runs the tool; the result carries `.gh`, the client calls made during the run."""
+        before = len(sb.gh_calls())
+        p = sb.run_tool(*args, **kw)
+        p.gh = sb.gh_calls()[before:]
+        return p
+
+    def publish(self, sb, *before_flag, **kw):
+        return self.run_tool(sb, *before_flag, "--publish", **kw)
+
+    def describe(self, p):
+        return (f"\n--- status {p.returncode}\n--- stdout\n{text(p.stdout)[-3000:]}"
+                f"\n--- stderr\n{text(p.stderr)[-3000:]}")
+
+    def assertStatus(self, p, status):
+        self.assertEqual(p.returncode, status, self.describe(p))
+
+    def plan(self, sb, p, historical=True):
+        """The run's plan, after checking the workspace line it printed."""
+        ws = p.workspace
+        self.assertIsNotNone(ws, "no workspace line on standard output" + self.describe(p))
+        self.assertRegex(ws, rf"\A{WORKSPACE.pattern}\Z")
+        self.assertTrue(os.path.isdir(ws), ws)
+        return Plan(sb.work, ws, sb.head(), historical)
+
+    def assertStderr(self, p, items, ends, stderr=None):
+        try:
+            return check_stderr(text(p.stderr) if stderr is None else stderr, items, ends)
+        except AssertionError as e:
+            raise AssertionError(str(e) + self.describe(p)) from None
+
+    def call(self, p, argv):
+        """The one client call of the run with exactly `argv`."""
+        found = [c for c in p.gh if c.argv == argv]
+        self.assertEqual(len(found), 1, f"calls with {argv}: {p.gh}")
+        return found[0]
+
+    def assertGhBlocksMatchCalls(self, p, blocks, plan):
+        """Each echoed client step shows exactly what that client call printed."""
+        quiet = (VIEW_ARGV, plan.upload_argv, plan.restore_argv)
+        echoed = [c for c in p.gh if c.argv not in quiet]
+        gh_blocks = [b for b in blocks if b.argv[0] == "gh"]
+        self.assertEqual([b.argv[1:] for b in gh_blocks], [c.argv for c in echoed])
+        for b, c in zip(gh_blocks, echoed):
+            self.assertEqual((b.out, b.err), (c.stdout, c.stderr), b.key)
+
+    def assertNoWorkspace(self, sb, p):
+        self.assertIsNone(p.workspace)
+        self.assertEqual(sb.workspaces, [], "the run made a workspace")
+
+    def assertPublished(self, sb, p, historical=True, stderr=None):
+        """A complete, successful run; returns (plan, echo blocks)."""
+        self.assertStatus(p, 0)
+        plan = self.plan(sb, p, historical)
+        upload = self.call(p, plan.upload_argv)
+        self.assertEqual(text(p.stdout), plan.stdout(upload=upload))
+        blocks = self.assertStderr(p, plan.stderr_items(upload=upload), ENDS_CLEANLY, stderr)
+        self.assertGhBlocksMatchCalls(p, blocks, plan)
+        expected_calls = [["auth", "status"], VIEW_ARGV]
+        if historical:
+            expected_calls.append(plan.argv["hist_upload"][1:])
+        expected_calls += [plan.argv["backup"][1:], plan.upload_argv, plan.argv["verify_download"][1:]]
+        self.assertEqual([c.argv for c in p.gh], expected_calls)
+        built = read(plan.archive)
+        self.assertEqual(sb.read_asset(CONTINUOUS), built)
+        self.assertEqual(read(plan.verify), built)
+        return plan, blocks
+
+
+class Usage(E2E):
+    CASES = [
+        [],
+        [""],
+        ["--publish", "--publish"],
+        ["--publish", ""],
+        ["--publish", "--dry-run"],
+        ["--Publish"],
+        ["--PUBLISH"],
+        ["--publish=1"],
+        ["-publish"],
+        ["publish"],
+        ["--publish "],
+        ["--help"],
+        ["x", "--publish"],
+        [PROFILE_FLAG],
+        [PROFILE_FLAG, "--publish", "x"],
+    ]
+
+    def test_anything_but_exactly_publish_prints_usage_and_exits_2(self):
+        sb = self.sandbox()
+        for args in self.CASES:
+            with self.subTest(args=args):
+                p = self.run_tool(sb, *args)
+                self.assertStatus(p, 2)
+                self.assertEqual(p.stdout, b"")
+                self.assertEqual(text(p.stderr), USAGE)
+                self.assertEqual(p.gh, [])
+        self.assertNoWorkspace(sb, p)
+        self.assertFalse((sb.work / "ql3_bs").exists(), "make ran during a usage run")
+
+    def test_usage_does_not_depend_on_the_directory(self):
+        sb = self.sandbox()
+        p = self.run_tool(sb, cwd="/")
+        self.assertStatus(p, 2)
+        self.assertEqual((p.stdout, text(p.stderr)), (b"", USAGE))
+
+
+def _marker_is_a_folder(sb):
+    marker = sb.work / "锦码编译器" / "入口。锦"
+    marker.unlink()
+    marker.mkdir()
+    (marker / "占位").write_text("x\n", encoding="utf-8")
+
+
+def _dirty_and_untracked(sb):
+    sb.make_dirty()
+    sb.add_untracked()
+
+
+class Preconditions(E2E):
+    ROOT = "请从锦码仓库根目录运行本工具"
+    BRANCH = "只允许从 qlbs 分支发布，当前分支为："
+    DIRTY = "存在尚未提交的已跟踪改动，拒绝发布：\n"
+
+    @staticmethod
+    def unpushed(sb):
+        return f"当前提交尚未推送到 origin/qlbs：\n当前：{sb.head()}\n远端：{sb.remote_head()}"
+
+    # name, setup (returns the directory to run in, None for the root), refusal text, whether fetch ran
+    CASES = [
+        ("from a subdirectory", lambda sb: sb.work / "锦码编译器", lambda sb: Preconditions.ROOT, False),
+        ("outside any working copy", lambda sb: sb.root, lambda sb: Preconditions.ROOT, False),
+        ("in a linked worktree", lambda sb: sb.add_worktree(), lambda sb: Preconditions.ROOT, False),
+        ("marker is a folder", _marker_is_a_folder, lambda sb: Preconditions.ROOT, False),
+        ("on another branch", lambda sb: sb.switch_branch("feature"), lambda sb: Preconditions.BRANCH + "feature",
+         False),
+        ("detached HEAD", lambda sb: sb.detach(), lambda sb: Preconditions.BRANCH, False),
+        ("unpushed commit", lambda sb: sb.make_unpushed() and None, unpushed, True),
+        ("remote ahead", lambda sb: sb.make_behind() and None, unpushed, True),
+        ("modified tracked file", lambda sb: sb.make_dirty(), lambda sb: Preconditions.DIRTY + " M README.md",
+         True),
+        ("untracked file", lambda sb: sb.add_untracked(), lambda sb: Preconditions.DIRTY + "?? notes.txt", True),
+        ("modified and untracked", _dirty_and_untracked,
+         lambda sb: Preconditions.DIRTY + " M README.md\n?? notes.txt", True),
+    ]
+
+    def test_each_refusal_stops_before_anything_is_built(self):
+        for name, setup, refusal, fetched in self.CASES:
+            with self.subTest(name):
+                sb = self.sandbox()
+                where = setup(sb)
+                p = self.run_tool(sb, "--publish", cwd=where)
+                self.assertStatus(p, 1)
+                message = refusal(sb)
+                if fetched:
+                    self.assertEqual(text(p.stdout), "==> 更新远端 qlbs 引用\n")
+                    self.assertStderr(p, Plan(sb.work, "", "").stderr_items(until="fetch"),
+                                      ends_uncaught(message))
+                else:
+                    self.assertEqual(p.stdout, b"")
+                    self.assertEqual(text(p.stderr), uncaught_report(message))
+                self.assertNoWorkspace(sb, p)
+                self.assertEqual(p.gh, [])
+                self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
+                self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET], HISTORICAL: []})
+
+
+class BuildFailures(E2E):
+    def assertNothingPublished(self, sb, plan):
+        self.assertFalse(os.path.exists(plan.archive), "an archive was packed")
+        self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET], HISTORICAL: []})
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+
+    def test_not_logged_in_stops_at_the_login_step(self):
+        sb = self.sandbox()
+        sb.gh.set_logged_in(False)
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="login"))
+        blocks = self.assertStderr(p, plan.stderr_items(until="login"), STEP_FAILS)
+        self.assertGhBlocksMatchCalls(p, blocks, plan)
+        self.assertEqual([c.argv for c in p.gh], [["auth", "status"]])
+        self.assertEqual(os.listdir(plan.ws), [])
+        self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
+        self.assertNothingPublished(sb, plan)
+
+    # name, sandbox options, failing step, what the workspace holds afterwards
+    CASES = [
+        ("make fails", {"make_fails": True}, "make", set()),
+        ("bundle rebuild fails", {"rebuild_fails": True}, "rebuild", {"ql-bootstrap", "重建验证"}),
+        ("seed compiler fails its check", {"seed_fails": "ql_bs_stable"}, "seed_compiler",
+         {"ql-bootstrap", "重建验证"}),
+        ("seed build tool fails its check", {"seed_fails": "ql锦构_stable"}, "seed_tool",
+         {"ql-bootstrap", "重建验证"}),
+    ]
+
+    def test_a_failing_build_step_stops_the_run_before_packing(self):
+        for name, options, step, left in self.CASES:
+            with self.subTest(name):
+                sb = self.sandbox(**options)
+                p = self.publish(sb)
+                self.assertStatus(p, 1)
+                plan = self.plan(sb, p)
+                self.assertEqual(text(p.stdout), plan.stdout(until=step))
+                blocks = self.assertStderr(p, plan.stderr_items(until=step), STEP_FAILS)
+                self.assertNotEqual(blocks[-1].err, "", "the failing command's error output is missing")
+                self.assertEqual(set(os.listdir(plan.ws)), left)
+                self.assertEqual([c.argv for c in p.gh], [["auth", "status"]])
+                self.assertNothingPublished(sb, plan)
+
+    def test_make_failure_quotes_the_build_output(self):
+        sb = self.sandbox(make_fails=True)
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        blocks = self.assertStderr(p, plan.stderr_items(until="make"), STEP_FAILS)
+        self.assertEqual(blocks[-1].out, "第一级：编译 锦码编译器/入口。锦\n第二级：编译 锦码编译器/入口。锦\n")
+        self.assertTrue(blocks[-1].err.startswith("第三级与第二级编译结果不一致，固定点验证失败\n"),
+                        blocks[-1].err)
+
+    def test_build_script_that_cannot_be_started_is_a_fatal_stop(self):
+        sb = self.sandbox(build_script_not_executable=True)
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        script = plan.argv["rebuild"][0]
+        self.assertEqual(text(p.stdout), plan.stdout(until="rebuild"))
+        self.assertStderr(p, plan.stderr_items(until="copy") + [Raw(echo_line([script]))],
+                          ends_fatal(spawn_failure(script, "Permission denied")))
+        self.assertNothingPublished(sb, plan)
+
+    def test_gh_missing_from_path_is_a_fatal_stop(self):
+        sb = self.sandbox()
+        path = make_path_without("gh", sb.root / "path-without-gh")
+        p = self.publish(sb, path=path)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="login"))
+        self.assertStderr(p, plan.stderr_items(until="fetch") + [Raw("gh auth status  \n")],
+                          ends_fatal(spawn_failure("gh", "No such file or directory")))
+        self.assertEqual(os.listdir(plan.ws), [])
+        self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
+
+
+class Publishing(E2E):
+    def test_first_publish(self):
+        sb = self.sandbox()
+        p = self.publish(sb)
+        plan, blocks = self.assertPublished(sb, p)
+
+        # Every command's output reached standard error whole.
+        known = known_outputs(plan)
+        for b in blocks:
+            if b.key in known:
+                self.assertEqual((b.out, b.err), known[b.key], b.key)
+
+        # The releases: one immutable copy for the commit, the new continuous asset.
+        built = read(plan.archive)
+        hist_name = f"bootstrap-bundle-{plan.commit}.tar.gz"
+        self.assertEqual(len(hist_name), 64)
+        self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET], HISTORICAL: [hist_name]})
+        self.assertEqual(sb.read_asset(HISTORICAL, hist_name), built)
+
+        # The workspace keeps everything; the backup is the old asset.
+        ws = tree(plan.ws)
+        top = {k for k in ws if os.sep not in k}
+        self.assertEqual(top, {"ql-bootstrap", "重建验证", ASSET, hist_name, "发布前备份", "发布后核验"})
+        self.assertEqual(ws[f"发布前备份/{ASSET}"], OLD_ASSET)
+        self.assertEqual(ws[hist_name], built)
+        self.assertIn("重建验证/ql_bs_stable", ws)
+        self.assertIn("重建验证/ql锦构_stable", ws)
+        self.assertFalse([k for k in ws if k.startswith("ql-bootstrap/") and k.endswith("_stable")])
+
+        # The archive is the untouched export, all under ql-bootstrap.
+        export = {os.path.join("ql-bootstrap", k): v for k, v in tree(os.path.join(plan.ws, "ql-bootstrap")).items()}
+        export["ql-bootstrap"] = None
+        with tarfile.open(plan.archive, "r:gz") as t:
+            members = {}
+            for m in t.getmembers():
+                self.assertTrue(m.isdir() or m.isfile(), f"unexpected entry kind: {m.name}")
+                members[m.name.rstrip("/")] = t.extractfile(m).read() if m.isfile() else None
+                self.assertEqual(m.pax_headers, {}, f"extended attributes on {m.name}")
+        self.assertEqual(members, export)
+        self.assertFalse(any("中间产物" in n or n.endswith("_stable") for n in members))
+        self.assertEqual(sb.git("status", "--porcelain", "--untracked-files=normal"), "")
+
+    def test_second_publish_of_the_same_commit_skips_the_historical_asset(self):
+        sb = self.sandbox()
+        first = self.publish(sb)
+        plan1, _ = self.assertPublished(sb, first)
+        kept = tree(plan1.ws)
+
+        second = self.publish(sb)
+        plan2, _ = self.assertPublished(sb, second, historical=False)
+        self.assertNotEqual(plan2.ws, plan1.ws)
+        self.assertEqual(tree(plan1.ws), kept, "the second run touched the first workspace")
+        self.assertEqual(read(plan2.backup), read(plan1.archive))
+        self.assertEqual(sb.list_releases()[HISTORICAL], [f"bootstrap-bundle-{plan1.commit}.tar.gz"])
+        self.assertEqual(sb.read_asset(HISTORICAL, f"bootstrap-bundle-{plan1.commit}.tar.gz"),
+                         read(plan1.archive))
+        self.assertNotIn(f"bootstrap-bundle-{plan1.commit}.tar.gz", os.listdir(plan2.ws))
+
+    def test_historical_asset_is_uploaded_only_when_its_name_is_absent(self):
+        other = "bootstrap-bundle-" + "0" * 40 + ".tar.gz"
+        # name, assets on historical-bootstrap (given the commit), uploaded
+        cases = [
+            ("another commit's asset", lambda c: {other: b"other"}, True),
+            ("the commit's asset", lambda c: {f"bootstrap-bundle-{c}.tar.gz": b"kept as it is"}, False),
+            ("a name that contains it", lambda c: {f"bootstrap-bundle-{c}.tar.gz.sig": b"signature"}, False),
+        ]
+        for name, assets, uploaded in cases:
+            with self.subTest(name):
+                sb = self.sandbox(releases=None)
+                present = assets(sb.head())
+                sb.create_release(CONTINUOUS, {ASSET: OLD_ASSET})
+                sb.create_release(HISTORICAL, present)
+                p = self.publish(sb)
+                plan, _ = self.assertPublished(sb, p, historical=uploaded)
+                expected = dict(present)
+                if uploaded:
+                    expected[f"bootstrap-bundle-{plan.commit}.tar.gz"] = read(plan.archive)
+                self.assertEqual({n: sb.read_asset(HISTORICAL, n) for n in sb.asset_names(HISTORICAL)}, expected)
+
+    def test_runtime_flag_before_publish_is_hidden_from_the_tool(self):
+        for flag in (PROFILE_FLAG, PROFILE_FLAG + "，其余部分也属于标记"):
+            with self.subTest(flag=flag):
+                sb = self.sandbox()
+                p = self.publish(sb, flag)
+                self.assertPublished(sb, p)
+
+    def test_two_runs_use_two_workspaces(self):
+        sb = self.sandbox(make_fails=True)
+        a = self.publish(sb)
+        b = self.publish(sb)
+        self.assertStatus(a, 1)
+        self.assertStatus(b, 1)
+        self.assertNotEqual(self.plan(sb, a).ws, self.plan(sb, b).ws)
+        self.assertEqual(sorted(sb.workspaces), sorted([a.workspace, b.workspace]))
+
+
+class ContinuousRelease(E2E):
+    def test_release_without_the_asset_stops_at_the_backup(self):
+        sb = self.sandbox(releases=None)
+        sb.create_release(CONTINUOUS, {})
+        sb.create_release(HISTORICAL, {})
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="backup"))
+        blocks = self.assertStderr(p, plan.stderr_items(until="backup"), STEP_FAILS)
+        self.assertGhBlocksMatchCalls(p, blocks, plan)
+        self.assertNotIn(plan.upload_argv, [c.argv for c in p.gh])
+        self.assertEqual(sb.asset_names(CONTINUOUS), [])
+        # The per-commit copy was published before and stays.
+        self.assertEqual(sb.asset_names(HISTORICAL), [f"bootstrap-bundle-{plan.commit}.tar.gz"])
+        self.assertEqual(os.listdir(os.path.join(plan.ws, "发布前备份")), [])
+
+    def failed_upload_run(self, times):
+        sb = self.sandbox()
+        sb.gh.fail_uploads(CONTINUOUS, times)
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="upload"))
+        uploads = [c.argv for c in p.gh if c.argv[:3] == ["release", "upload", CONTINUOUS]]
+        self.assertEqual(uploads, [plan.upload_argv, plan.restore_argv], "exactly one restore after the upload")
+        self.assertEqual(read(plan.backup), OLD_ASSET)
+        self.assertFalse(os.path.exists(os.path.join(plan.ws, "发布后核验")))
+        return sb, p, plan
+
+    def test_upload_fails_and_the_restore_succeeds(self):
+        sb, p, plan = self.failed_upload_run(1)
+        up = self.call(p, plan.upload_argv)
+        self.assertEqual(up.status, 1)
+        self.assertStderr(p, plan.stderr_items(until="upload"),
+                          ends_uncaught(failure_text("发布新资产失败；旧资产已经自动恢复", up.stdout, up.stderr)))
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+
+    def test_upload_and_restore_both_fail(self):
+        sb, p, plan = self.failed_upload_run(2)
+        up = self.call(p, plan.upload_argv)
+        back = self.call(p, plan.restore_argv)
+        self.assertNotEqual(up.stderr, back.stderr)
+        message = (failure_text("发布新资产失败", up.stdout, up.stderr)
+                   + "\n自动恢复旧资产也失败：" + failure_text("回滚失败", back.stdout, back.stderr))
+        self.assertStderr(p, plan.stderr_items(until="upload"), ends_uncaught(message))
+        self.assertEqual(message.count("\n标准输出："), 2)
+        served = sb.asset_names(CONTINUOUS)
+        if served:
+            self.assertNotEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
+        self.assertEqual(sb.asset_names(HISTORICAL), [f"bootstrap-bundle-{plan.commit}.tar.gz"])
+
+    def test_served_asset_that_differs_fails_the_comparison(self):
+        sb = self.sandbox()
+        sb.gh.corrupt_uploads(CONTINUOUS)
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        up = self.call(p, plan.upload_argv)
+        self.assertEqual(text(p.stdout), plan.stdout(until="cmp", upload=up))
+        self.assertNotIn(SUCCESS_LINE, text(p.stdout))
+        blocks = self.assertStderr(p, plan.stderr_items(until="cmp", upload=up), STEP_FAILS)
+        self.assertGhBlocksMatchCalls(p, blocks, plan)
+        self.assertNotEqual(blocks[-1].out + blocks[-1].err, "", "cmp said nothing about the difference")
+        # No restore: the differing asset stays, the old one lies in the workspace.
+        self.assertNotIn(plan.restore_argv, [c.argv for c in p.gh])
+        self.assertNotEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
+        self.assertEqual(read(plan.backup), OLD_ASSET)
+
+
+class HeapStress(E2E):
+    MB = 3
+
+    def test_small_heap_with_trace_and_a_loud_build(self):
+        sb = self.sandbox(build_output_mb=self.MB)
+        p = self.publish(sb, env={"QL_GC_INITIAL_HEAP_SIZE_MB": "1", "QL_GC_DEBUG_FLAG": "1"})
+        self.assertStatus(p, 0)
+        err = text(p.stderr)
+        heap_line = "锦码初始堆已设为 1.00 MB\n"
+        self.assertTrue(err.startswith(heap_line), err[:200])
+        rest, collections = strip_gc_trace(err[len(heap_line):])
+        self.assertGreater(collections, 0, "no collector trace line")
+        self.assertEqual([line for line in rest.splitlines() if line.startswith("第 ") and "次垃圾回收" in line],
+                         [], "malformed collector trace line")
+        plan, blocks = self.assertPublished(sb, p, stderr=rest)
+        make = next(b for b in blocks if b.key == "make")
+        lines = STRESS_LINES_PER_MB * self.MB
+        self.assertEqual(make.out, (STRESS_LINE_OUT + "\n") * lines + MAKE_OUTPUT)
+        self.assertEqual(make.err, (STRESS_LINE_ERR + "\n") * lines)
+        self.assertEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
+
+
+if __name__ == "__main__":
+    unittest.main()
