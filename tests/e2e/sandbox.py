@@ -368,6 +368,7 @@ class Sandbox:
             self.gh.prepare(self.root)
             self.bin = Path(self.gh.bin_dir)
             self.releases = self.root / "releases"
+            self._make_shims()
             self._make_repository()
             if releases == "default":
                 self.seed_default_releases()
@@ -513,9 +514,15 @@ class Sandbox:
     # -- running the tool --------------------------------------------------
 
     def tool_env(self, env=None, path=None):
+        """The tool's environment: PATH is bin, then the shims, then the usual PATH
+        (or the shims, then `path`); `env` entries are added, None removes one."""
         e = dict(os.environ)
         e.update(self.gh.env())
-        e["PATH"] = path if path is not None else f"{self.bin}{os.pathsep}{os.environ.get('PATH', '')}"
+        rest = path if path is not None else f"{self.bin}{os.pathsep}{os.environ.get('PATH', '')}"
+        if path is None:
+            e["PATH"] = f"{self.bin}{os.pathsep}{self.shims}{os.pathsep}{os.environ.get('PATH', '')}"
+        else:
+            e["PATH"] = f"{self.shims}{os.pathsep}{rest}"
         for k, v in (env or {}).items():
             if v is None:
                 e.pop(k, None)
@@ -526,17 +533,28 @@ class Sandbox:
     def run_tool(self, *args, env=None, cwd=None, path=None):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
-        PATH has the sandbox's bin first (or is `path`); `env` entries are
-        added (None removes one). Returns the CompletedProcess with bytes.
+        See `tool_env` for `env` and `path`. Returns the CompletedProcess, with
+        bytes, and `.workspace`: the path from the line "临时及回滚目录：", or None.
         """
-        before = list_workspaces()
+        made_before = len(self._mktemp_made())
+        listed_before = list_workspaces()
         try:
             p = subprocess.run([str(self.tool), *args], cwd=cwd or self.work,
                                env=self.tool_env(env, path), stdin=subprocess.DEVNULL,
                                capture_output=True)
         finally:
-            self._note_workspaces(before)
+            made = self._mktemp_made()[made_before:]
+            for ws in made:
+                self.track_workspace(ws)
         p.workspace = self._workspace_of(p.stdout)
+        if p.workspace:
+            self.track_workspace(p.workspace)
+        elif not made:
+            # The shim was bypassed and no line reached us: fall back on the
+            # listing. Only then, since other runs on the machine make
+            # workspaces of the same name at the same time.
+            for ws in sorted(list_workspaces() - listed_before):
+                self.track_workspace(ws)
         return p
 
     @staticmethod
@@ -544,14 +562,32 @@ class Sandbox:
         m = WORKSPACE_LINE.search(stdout.decode("utf-8", "surrogateescape"))
         return m.group(1) if m else None
 
-    def _note_workspaces(self, before):
-        # A workspace whose line never reached us is still found by the listing.
-        for ws in sorted(list_workspaces() - before):
-            if ws not in self.workspaces:
-                self.workspaces.append(ws)
+    def _mktemp_made(self):
+        try:
+            return self.mktemp_log.read_text(encoding="utf-8", errors="surrogateescape").splitlines()
+        except FileNotFoundError:
+            return []
+
+    def _make_shims(self):
+        """A mktemp that notes every directory it makes, so that each workspace
+        is found even when the tool stops before printing its path."""
+        self.shims = self.root / "shims"
+        self.shims.mkdir()
+        self.mktemp_log = self.root / "mktemp.log"
+        real = shutil.which("mktemp")
+        if real is None:
+            raise RuntimeError("mktemp is not on PATH")
+        shim = self.shims / "mktemp"
+        shim.write_text(
+            "#!/bin/sh\n"
+            "# Notes each directory made for the sandbox's cleanup; otherwise the real mktemp.\n"
+            f"out=$({shlex.quote(real)} \"$@\") || exit $?\n"
+            f"printf '%s\\n' \"$out\" >> {shlex.quote(str(self.mktemp_log))}\n"
+            "printf '%s\\n' \"$out\"\n")
+        shim.chmod(0o755)
 
     def track_workspace(self, path):
-        """Marks a directory made outside run_tool for removal at cleanup."""
+        """Marks a workspace for removal at cleanup."""
         if path not in self.workspaces:
             self.workspaces.append(path)
 
