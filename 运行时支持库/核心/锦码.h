@@ -183,7 +183,7 @@ inline void 锦码_清空局部槽(锦码值* 帧, int 局部槽数) {
   }
 
 // Slots of the running body.
-#define 局部(i) 帧[首局部槽 + (i)]
+#define 局部(i) 帧[首局部槽 + static_cast<int>(i)]
 #define 结果() 帧[结果槽]
 #define 本闭包() 帧[闭包槽]
 #define 捕获(i) 元素(帧[闭包槽], (i))
