@@ -612,20 +612,26 @@ def make_path_without(program, folder):
 
 # ---------------------------------------------------------------------------
 
+# GitHub sides the command line can build a sandbox with. The real client
+# against the local emulated GitHub registers itself here as "emulator".
+BACKENDS = {"stand-in": FakeGh}
+
+
 def _main(argv):
     import argparse
     ap = argparse.ArgumentParser(description="Creates a sandbox for a run of the release tool.")
     sub = ap.add_subparsers(dest="cmd", required=True)
-    c = sub.add_parser("create", help="create a sandbox and print its paths as shell assignments")
-    c.add_argument("--keep", action="store_true", help="(always kept; accepted for clarity)")
-    c.add_argument("--gh", default="stand-in", choices=["stand-in"],
-                   help="GitHub side: the stand-in client")
+    c = sub.add_parser("create", help="create a kept sandbox and print its paths as shell assignments")
+    c.add_argument("--gh", default="stand-in", choices=sorted(BACKENDS), help="the GitHub side")
     a = ap.parse_args(argv)
-    if a.cmd == "create":
-        sb = Sandbox(keep=True)
-        for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
-                     ("SANDBOX_RELEASES", sb.releases)):
-            print(f"{k}={shlex.quote(str(v))}")
+    sb = Sandbox(gh=BACKENDS[a.gh](), keep=True)
+    env = sb.tool_env()
+    for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
+                 ("SANDBOX_RELEASES", sb.releases), ("SANDBOX_MKTEMP_LOG", sb.mktemp_log),
+                 ("SANDBOX_PATH", env["PATH"])):
+        print(f"{k}={shlex.quote(str(v))}")
+    for k, v in sb.gh.env().items():
+        print(f"export {k}={shlex.quote(str(v))}")
     return 0
 
 

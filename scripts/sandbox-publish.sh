@@ -1,0 +1,85 @@
+#!/bin/sh
+# Runs one complete `ql发布连续自举包 --publish` in a throwaway sandbox: a
+# miniature 锦码 repository with its own local origin, and a GitHub whose
+# releases live in a folder. The tool's own output is shown as it runs; the
+# sandbox and the tool's workspace are kept for a look afterwards.
+#
+#   scripts/sandbox-publish.sh            (after cmake --build build)
+#   QL_TOOL=/path/to/ql发布连续自举包 scripts/sandbox-publish.sh
+#   SANDBOX_GH=emulator scripts/sandbox-publish.sh
+set -eu
+
+top=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
+tool=${QL_TOOL:-$top/build/ql发布连续自举包}
+if [ ! -x "$tool" ]; then
+  echo "找不到已构建的发布工具：$tool" >&2
+  echo "请先构建：cmake -S . -B build -G Ninja && cmake --build build" >&2
+  exit 1
+fi
+
+# Which GitHub serves the releases:
+#   stand-in   bin/gh is tests/e2e/fake_gh.py, releases are folders (default)
+#   emulator   the real gh talking to the local emulated GitHub
+SANDBOX_GH=${SANDBOX_GH:-stand-in}
+
+# Prints the sandbox's shell assignments (SANDBOX_ROOT, SANDBOX_WORK,
+# SANDBOX_PATH, ... and any `export` the GitHub side needs).
+make_sandbox() {
+  case "$SANDBOX_GH" in
+    stand-in)
+      python3 "$top/tests/e2e/sandbox.py" create --gh stand-in
+      ;;
+    emulator)
+      # Hook for the emulated GitHub: start it, register its backend in
+      # tests/e2e/sandbox.py (BACKENDS) and create the sandbox with it here.
+      echo "SANDBOX_GH=emulator: the emulated GitHub is not wired in yet" >&2
+      return 1
+      ;;
+    *)
+      echo "unknown SANDBOX_GH: $SANDBOX_GH (stand-in or emulator)" >&2
+      return 1
+      ;;
+  esac
+}
+
+assignments=$(make_sandbox)
+eval "$assignments"
+
+echo "沙盒已建好：$SANDBOX_ROOT"
+echo "在 $SANDBOX_WORK 中运行：$tool --publish"
+echo
+
+# Standard output goes through tee so that the workspace line can be read
+# back; the tool flushes every line, so both streams still show live.
+cd "$SANDBOX_WORK"
+{
+  status=0
+  PATH=$SANDBOX_PATH "$tool" --publish || status=$?
+  echo "$status" > "$SANDBOX_ROOT/publish.status"
+} | tee "$SANDBOX_ROOT/publish.stdout"
+status=$(cat "$SANDBOX_ROOT/publish.status")
+
+# The tool prints its workspace; the mktemp log also has it when the run
+# stopped before that line.
+workspace=$(sed -n 's/^临时及回滚目录：//p' "$SANDBOX_ROOT/publish.stdout" | tail -n 1)
+if [ -z "$workspace" ] && [ -f "$SANDBOX_MKTEMP_LOG" ]; then
+  workspace=$(tail -n 1 "$SANDBOX_MKTEMP_LOG")
+fi
+
+echo
+echo "发布工具退出状态：$status"
+echo "沙盒：        $SANDBOX_ROOT"
+echo "  工作副本：  $SANDBOX_WORK"
+echo "  远端仓库：  $SANDBOX_ROOT/origin.git"
+if [ "$SANDBOX_GH" = stand-in ]; then
+  echo "  发布资产：  $SANDBOX_RELEASES"
+  echo "  gh 调用：   $SANDBOX_ROOT/gh-calls.log"
+fi
+if [ -n "$workspace" ]; then
+  echo "工作区：      $workspace"
+  echo "删除两者：    rm -rf '$SANDBOX_ROOT' '$workspace'"
+else
+  echo "本次运行没有创建工作区。"
+  echo "删除沙盒：    rm -rf '$SANDBOX_ROOT'"
+fi
+exit "$status"
