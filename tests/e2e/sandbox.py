@@ -7,8 +7,10 @@ A `Sandbox` lays out, in a fresh folder under /tmp:
                   锦码 repository whose Makefile, build tool and bundle are
                   small shell scripts standing in for the real bootstrap
     bin/          put first on PATH: the GitHub client `gh`
+    shims/        next on PATH: a mktemp that notes the workspaces it makes
     releases/     the releases that `gh` serves, one folder per tag
     control/      fault switches of `gh`
+    gh-calls.log  one line per `gh` call
 
 The GitHub side sits behind `ReleaseBackend`: the default `FakeGh` is the
 stand-in client of fake_gh.py working on releases/; another backend (the real
@@ -18,8 +20,8 @@ Every run of the tool makes a workspace /tmp/qelun-continuous-bootstrap.XXXXXX
 and never deletes it; `run_tool` notes each one and `cleanup` removes them.
 
 Used as a library by the tests, and from the shell as
-    python3 sandbox.py create [--keep]
-which builds one and prints its paths as shell assignments.
+    python3 sandbox.py create [--gh stand-in]
+which builds one, keeps it, and prints its paths as shell assignments.
 """
 
 import json
@@ -391,10 +393,7 @@ class Sandbox:
         for ws in self.workspaces:
             shutil.rmtree(ws, ignore_errors=True)
         self.workspaces = []
-        try:
-            self.gh.cleanup()
-        except AttributeError:
-            pass
+        self.gh.cleanup()
         shutil.rmtree(self.root, ignore_errors=True)
 
     # -- git ---------------------------------------------------------------
@@ -516,7 +515,8 @@ class Sandbox:
     def tool_env(self, env=None, path=None):
         """The tool's environment: PATH is bin, then the shims, then the usual PATH
         (or the shims, then `path`); `env` entries are added, None removes one."""
-        e = dict(os.environ)
+        # The runtime's own settings come only from the caller's `env`.
+        e = {k: v for k, v in os.environ.items() if not k.startswith("QL_GC_")}
         e.update(self.gh.env())
         rest = path if path is not None else f"{self.bin}{os.pathsep}{os.environ.get('PATH', '')}"
         if path is None:
@@ -612,9 +612,25 @@ def make_path_without(program, folder):
 
 # ---------------------------------------------------------------------------
 
-# GitHub sides the command line can build a sandbox with. The real client
-# against the local emulated GitHub registers itself here as "emulator".
-BACKENDS = {"stand-in": FakeGh}
+def _emulated_github(**kw):
+    from github_emulator.sandbox_backend import RealGh
+    return RealGh(**kw)
+
+
+# The GitHub sides a sandbox can be built with, by name: the tests pick one
+# with QL_E2E_GH, the command line with --gh.
+BACKENDS = {
+    "stand-in": FakeGh,
+    "emulator": _emulated_github,   # Debian's gh against the local emulated GitHub
+}
+
+
+def backend_from_environment():
+    """A new backend of the kind QL_E2E_GH names (default: the stand-in)."""
+    name = os.environ.get("QL_E2E_GH") or "stand-in"
+    if name not in BACKENDS:
+        raise ValueError(f"QL_E2E_GH={name!r}: expected one of {sorted(BACKENDS)}")
+    return BACKENDS[name]()
 
 
 def _main(argv):
@@ -624,7 +640,9 @@ def _main(argv):
     c = sub.add_parser("create", help="create a kept sandbox and print its paths as shell assignments")
     c.add_argument("--gh", default="stand-in", choices=sorted(BACKENDS), help="the GitHub side")
     a = ap.parse_args(argv)
-    sb = Sandbox(gh=BACKENDS[a.gh](), keep=True)
+    # The sandbox outlives this process, and so must an emulated GitHub.
+    gh = BACKENDS[a.gh](detached=True) if a.gh == "emulator" else BACKENDS[a.gh]()
+    sb = Sandbox(gh=gh, keep=True)
     env = sb.tool_env()
     for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
                  ("SANDBOX_RELEASES", sb.releases), ("SANDBOX_MKTEMP_LOG", sb.mktemp_log),

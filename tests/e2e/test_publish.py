@@ -5,7 +5,9 @@ byte, standard error item by item (echo blocks, the handler's report or the
 runtime's fatal message), what the workspace holds, what the releases hold and
 which client calls ran.
 
-The tool is build/ql发布连续自举包, or the file named by QL_TOOL.
+The tool is build/ql发布连续自举包, or the file named by QL_TOOL. The GitHub
+side is the stand-in client, or the one QL_E2E_GH names ("emulator": Debian's
+gh against the local emulated GitHub).
 """
 
 import os
@@ -15,7 +17,8 @@ import unittest
 from pathlib import Path
 
 from sandbox import (ASSET, CONTINUOUS, DEFAULT_TOOL, GH_REPO, HISTORICAL, OLD_ASSET, STRESS_LINE_ERR,
-                     STRESS_LINE_OUT, STRESS_LINES_PER_MB, Sandbox, list_workspaces, make_path_without)
+                     STRESS_LINE_OUT, STRESS_LINES_PER_MB, Sandbox, backend_from_environment,
+                     make_path_without)
 from transcript import (ENDS_CLEANLY, STEP_FAILS, SUCCESS_LINE, Plan, Raw, check_stderr, echo_line,
                         ends_fatal, ends_uncaught, failure_text, spawn_failure, strip_gc_trace,
                         uncaught_report)
@@ -82,7 +85,7 @@ class E2E(unittest.TestCase):
     maxDiff = None
 
     def sandbox(self, **kw):
-        sb = Sandbox(tool=TOOL, **kw)
+        sb = Sandbox(tool=TOOL, gh=backend_from_environment(), **kw)
         self.addCleanup(sb.cleanup)
         return sb
 
