@@ -79,8 +79,50 @@ static 堆块 映射堆块(uint64_t 槽数) {
   return {开始, reinterpret_cast<锦码值*>(static_cast<char*>(p) + 预留字节)};
 }
 
-static void 释放堆块(锦码值* 开始, 锦码值* 预留结束) {
-  munmap(开始, static_cast<size_t>(reinterpret_cast<char*>(预留结束) - reinterpret_cast<char*>(开始)));
+static void 释放堆块(堆块 块) {
+  munmap(块.开始, static_cast<size_t>(reinterpret_cast<char*>(块.预留结束) - reinterpret_cast<char*>(块.开始)));
+}
+
+// The block a collection left behind, kept for the next collection: clearing
+// the part that was used costs far less than mapping and faulting in a fresh
+// block every time.
+static 堆块 备用块;
+static uint64_t 备用块已提交槽数;
+static uint64_t 备用块已用槽数;
+// Beyond this the used part is handed back to the system instead of cleared,
+// so a large heap does not stay resident twice between collections.
+static constexpr uint64_t 清零上限槽数 = 1u << 24;
+
+static void 留作备用(堆块 块, uint64_t 已提交槽数, uint64_t 已用槽数) {
+  if (备用块.开始) 释放堆块(备用块);
+  备用块 = 块;
+  备用块已提交槽数 = 已提交槽数;
+  备用块已用槽数 = 已用槽数;
+}
+
+// A zero-filled block of 槽数 committed slots: the spare one when it can
+// hold them, else a new mapping.
+static 堆块 取得堆块(uint64_t 槽数) {
+  堆块 块 = 备用块;
+  if (!块.开始 || 槽数 > static_cast<uint64_t>(块.预留结束 - 块.开始)) {
+    if (块.开始) 释放堆块(块);
+    备用块 = {nullptr, nullptr};
+    return 映射堆块(槽数);
+  }
+  备用块 = {nullptr, nullptr};
+  uint64_t 已用字节 = 备用块已用槽数 * 16;
+  if (备用块已用槽数 <= 清零上限槽数)
+    memset(块.开始, 0, 已用字节);
+  else if (madvise(块.开始, 按页取整(已用字节), MADV_DONTNEED) != 0)
+    memset(块.开始, 0, 已用字节);
+  uint64_t 旧字节 = 按页取整(备用块已提交槽数 * 16);
+  uint64_t 新字节 = 按页取整(槽数 * 16);
+  if (新字节 > 旧字节 &&
+      mprotect(reinterpret_cast<char*>(块.开始) + 旧字节, 新字节 - 旧字节, PROT_READ | PROT_WRITE) != 0) {
+    释放堆块(块);
+    return 映射堆块(槽数);
+  }
+  return 块;
 }
 
 static uint64_t 槽数之差(const 锦码值* 从, const 锦码值* 到) { return static_cast<uint64_t>(到 - 从); }
@@ -229,7 +271,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
     应扩展堆 = false;
   }
   if (新大小 > 最大堆大小) 新大小 = 最大堆大小 > 旧大小 ? 最大堆大小 : 旧大小;
-  堆块 块 = 映射堆块(新大小);
+  堆块 块 = 取得堆块(新大小);
   if (!块.开始) 报错并中止("无法分配新的主堆");
   新堆 = 块.开始;
   新堆结束 = 块.开始 + 新大小;
@@ -249,7 +291,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-  释放堆块(当前堆, 当前堆预留结束);
+  留作备用({旧开始, 当前堆预留结束}, 槽数之差(旧开始, 旧结束), 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);
 
   当前堆 = 新堆;
