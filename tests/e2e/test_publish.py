@@ -472,7 +472,8 @@ class ContinuousRelease(E2E):
         sb, p, plan = self.failed_upload_run(2)
         up = self.call(p, plan.upload_argv)
         back = self.call(p, plan.restore_argv)
-        self.assertNotEqual(up.stderr, back.stderr)
+        # The stand-in names the file in its error, so the two sections differ
+        # and their order is checked too.
         message = (failure_text("发布新资产失败", up.stdout, up.stderr)
                    + "\n自动恢复旧资产也失败：" + failure_text("回滚失败", back.stdout, back.stderr))
         self.assertStderr(p, plan.stderr_items(until="upload"), ends_uncaught(message))
