@@ -4,12 +4,15 @@
 # releases live in a folder. The tool's own output is shown as it runs; the
 # sandbox and the tool's workspace are kept for a look afterwards.
 #
-#   scripts/sandbox-publish.sh            (after cmake --build build)
-#   QL_TOOL=/path/to/ql发布连续自举包 scripts/sandbox-publish.sh
+#   scripts/sandbox-publish.sh                  builds first (scripts/setup.sh)
+#   QL_TOOL=/path/to/ql发布连续自举包 scripts/sandbox-publish.sh   runs that tool as it is
 #   SANDBOX_GH=emulator scripts/sandbox-publish.sh
 set -eu
 
 top=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
+if [ -z "${QL_TOOL:-}" ]; then
+  "$top/scripts/setup.sh"
+fi
 tool=${QL_TOOL:-$top/build/ql发布连续自举包}
 if [ ! -x "$tool" ]; then
   echo "找不到已构建的发布工具：$tool" >&2
