@@ -288,6 +288,8 @@ class RepositoryStates(unittest.TestCase):
     def test_cleanup_removes_sandbox_and_noted_workspaces(self):
         sb = Sandbox()
         ws = must(sb, ["mktemp", "-d", "/tmp/qelun-continuous-bootstrap.XXXXXX"]).strip()
+        # The mktemp on the tool's PATH notes what it made.
+        self.assertEqual(sb._mktemp_made(), [ws])
         sb.track_workspace(ws)
         sb.cleanup()
         self.assertFalse(os.path.exists(ws))
