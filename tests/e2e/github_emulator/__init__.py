@@ -1,0 +1,8 @@
+"""An emulated GitHub on loopback for testing the release tool with the
+real gh client; see backend.py for the entry point."""
+
+from .backend import (EmulatedGitHub, UPLOAD_ATTEMPTS, find_gh,
+                      missing_prerequisites)
+
+__all__ = ["EmulatedGitHub", "UPLOAD_ATTEMPTS", "find_gh",
+           "missing_prerequisites"]

@@ -1,0 +1,72 @@
+"""The real gh client and the emulated GitHub as a sandbox release backend.
+
+`RealGh` gives a `sandbox.Sandbox` the same methods as its stand-in client
+(`FakeGh`), backed by an `EmulatedGitHub` living in <sandbox>/github:
+
+    Sandbox(gh=RealGh())
+
+Faults are counted as the stand-in counts them, in runs of the client:
+`fail_uploads(tag, times)` makes the next `times` runs of `gh release
+upload` to `tag` fail, each after all of gh's retries (UPLOAD_ATTEMPTS
+failing POSTs per run; a replacing run deletes the old asset first, as
+with the stand-in).  The emulator's own faults are reachable through
+`.github`.
+"""
+
+import os
+
+from sandbox import GhCall, ReleaseBackend
+
+from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub
+
+
+class RealGh(ReleaseBackend):
+    description = EmulatedGitHub.description
+
+    def __init__(self, detached=False):
+        self.detached = detached
+        self.github = None
+
+    def prepare(self, root):
+        self.github = EmulatedGitHub(root=os.path.join(str(root), "github"),
+                                     detached=self.detached)
+        self.bin_dir = self.github.bin_dir
+
+    def env(self):
+        return self.github.gh_environment()
+
+    # release state
+
+    def create_release(self, tag, assets=None):
+        self.github.seed_release(tag, assets)
+
+    def releases(self):
+        return {tag: sorted(names)
+                for tag, names in self.github.releases().items()}
+
+    def read_asset(self, tag, name):
+        return self.github.read_asset(tag, name)
+
+    # faults
+
+    def set_logged_in(self, logged_in):
+        if logged_in:
+            self.github.restore_token()
+        else:
+            self.github.revoke_token()
+
+    def fail_uploads(self, tag, times):
+        self.github.fail_uploads(tag, times * UPLOAD_ATTEMPTS)
+
+    def corrupt_uploads(self, tag):
+        self.github.corrupt_uploads(tag)
+
+    # what ran
+
+    def calls(self):
+        return [GhCall(c.argv, c.stdout, c.stderr, c.status)
+                for c in self.github.calls()]
+
+    def cleanup(self):
+        if self.github is not None:
+            self.github.stop()

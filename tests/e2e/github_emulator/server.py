@@ -1,0 +1,732 @@
+"""HTTPS server answering like a GitHub Enterprise host, for the gh client.
+
+With GH_HOST=127.0.0.1:PORT the client treats the host as GitHub Enterprise:
+REST under https://HOST/api/v3/, GraphQL at https://HOST/api/graphql, and
+asset uploads at the release's `upload_url`, which for an Enterprise host is
+https://HOST/api/uploads/repos/OWNER/REPO/releases/ID/assets{?name,label}.
+
+What the release tool's five gh commands send (gh 2.23, observed in the
+request log of this server; see test_emulator.py, which pins it down):
+
+  gh auth status
+      GET  /api/v3/            (reads X-OAuth-Scopes; a 401 makes gh print
+                                "authentication failed" and exit 1)
+      POST /api/graphql        query UserCurrent{viewer{login}}
+  gh release view TAG --json assets ...
+      GET  /api/v3/repos/O/R/releases/tags/TAG     } sent concurrently;
+      POST /api/graphql  RepositoryFindRelease      } the GraphQL one looks
+           {repository{release(tagName){databaseId,isDraft}}}   for drafts
+  gh release upload TAG FILE [--clobber]
+      the two lookups above, then, only with --clobber and an asset of the
+      same name listed: DELETE /api/v3/repos/O/R/releases/assets/ID; then
+      POST upload_url?label=&name=BASENAME with the file as the body.
+      Without --clobber an asset of that name listed on the release makes
+      gh stop before sending anything ("asset under the same name already
+      exists: [NAME]").
+  gh release download TAG --pattern NAME --dir D --clobber
+      the two lookups, then GET /api/v3/repos/O/R/releases/assets/ID with
+      Accept: application/octet-stream; answered here, as on github.com,
+      with 302 to a signed storage URL (/_storage/ID?expires=..&signature=..)
+      that serves the bytes without asking for a token.
+
+How gh behaves under the injected faults is recorded in backend.py.
+
+Error bodies follow GitHub's: {"message": "Not Found", "documentation_url":
+...} with 404, {"message": "Bad credentials"} with 401, and for an existing
+asset name 422 {"message": "Validation Failed", "errors": [{"resource":
+"ReleaseAsset", "code": "already_exists", "field": "name"}]}.
+"""
+
+import hashlib
+import hmac
+import http.server
+import json
+import os
+import re
+import secrets
+import socket
+import ssl
+import threading
+import time
+import urllib.parse
+
+from . import graphql
+from .store import Store
+
+DOCS = "https://docs.github.com/rest"
+SCOPES = "gist, read:org, repo, workflow"
+
+
+class HTTPError(Exception):
+    def __init__(self, status, body, headers=None):
+        super().__init__(status)
+        self.status = status
+        self.body = body
+        self.headers = headers or {}
+
+
+def not_found(doc=DOCS):
+    return HTTPError(404, {"message": "Not Found", "documentation_url": doc})
+
+
+class Emulator:
+    """Request semantics, independent of the socket plumbing below."""
+
+    def __init__(self, store, public_host):
+        self.store = store
+        self.host = public_host
+        self.api = "https://%s/api/v3" % public_host
+        self.secret = secrets.token_bytes(16)
+
+    # ------------------------------------------------------------ shapes
+
+    def user_json(self, db, login):
+        user = db["users"][login]
+        return {"login": login, "id": user["id"],
+                "node_id": "U_%d" % user["id"], "type": "User",
+                "site_admin": False,
+                "url": "%s/users/%s" % (self.api, login),
+                "html_url": "https://%s/%s" % (self.host, login)}
+
+    def asset_json(self, db, repo, asset):
+        release = db["releases"][str(asset["release_id"])]
+        return {
+            "url": "%s/repos/%s/releases/assets/%d"
+                   % (self.api, repo, asset["id"]),
+            "id": asset["id"], "node_id": "RA_%d" % asset["id"],
+            "name": asset["name"], "label": asset["label"],
+            "uploader": self.user_json(db, asset["uploader"]),
+            "content_type": asset["content_type"], "state": asset["state"],
+            "size": asset["size"], "download_count": asset["download_count"],
+            "created_at": asset["created_at"],
+            "updated_at": asset["updated_at"],
+            "browser_download_url": "https://%s/%s/releases/download/%s/%s"
+            % (self.host, repo, urllib.parse.quote(release["tag_name"]),
+               urllib.parse.quote(asset["name"]))}
+
+    def release_json(self, db, rel):
+        repo, rid = rel["repo"], rel["id"]
+        base = "%s/repos/%s/releases/%d" % (self.api, repo, rid)
+        return {
+            "url": base, "assets_url": base + "/assets",
+            "upload_url": "https://%s/api/uploads/repos/%s/releases/%d/assets"
+                          "{?name,label}" % (self.host, repo, rid),
+            "html_url": "https://%s/%s/releases/tag/%s"
+                        % (self.host, repo, urllib.parse.quote(rel["tag_name"])),
+            "id": rid, "node_id": "RE_%d" % rid,
+            "tag_name": rel["tag_name"],
+            "target_commitish": rel["target_commitish"],
+            "name": rel["name"], "draft": rel["draft"],
+            "prerelease": rel["prerelease"], "body": rel["body"],
+            "created_at": rel["created_at"],
+            "published_at": rel["published_at"],
+            "author": self.user_json(db, next(iter(db["users"]))),
+            "assets": [self.asset_json(db, repo, a)
+                       for a in Store.release_assets(db, rel)],
+            "tarball_url": "%s/repos/%s/tarball/%s" % (self.api, repo,
+                                                      rel["tag_name"]),
+            "zipball_url": "%s/repos/%s/zipball/%s" % (self.api, repo,
+                                                      rel["tag_name"])}
+
+    # -------------------------------------------------------------- auth
+
+    def authenticate(self, db, headers):
+        """The login of the request's token; raises 401 like GitHub."""
+        value = headers.get("Authorization", "")
+        m = re.match(r"(?i)(?:token|bearer)\s+(\S+)$", value.strip())
+        if not m:
+            raise HTTPError(401, {"message": "Requires authentication",
+                                  "documentation_url": DOCS})
+        login = db["tokens"].get(m.group(1))
+        if login is None:
+            raise HTTPError(401, {"message": "Bad credentials",
+                                  "documentation_url": DOCS})
+        return login
+
+    # ----------------------------------------------------------- routing
+
+    ROUTES = [
+        ("GET", r"/api/v3/?", "api_root"),
+        ("GET", r"/api/v3/user", "current_user"),
+        ("POST", r"/api/graphql", "graphql"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)", "repository"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases", "releases"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/latest",
+         "latest_release"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/tags/(?P<tag>.+)",
+         "release_by_tag"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/(?P<rid>\d+)",
+         "release_by_id"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/(?P<rid>\d+)/assets",
+         "release_assets"),
+        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/assets/(?P<aid>\d+)",
+         "get_asset"),
+        ("DELETE",
+         r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/assets/(?P<aid>\d+)",
+         "delete_asset"),
+        ("POST",
+         r"/api/uploads/repos/(?P<repo>[^/]+/[^/]+)/releases/(?P<rid>\d+)/assets",
+         "upload_asset"),
+        ("GET", r"/(?P<repo>[^/]+/[^/]+)/releases/download/(?P<tag>[^/]+)/(?P<name>[^/]+)",
+         "browser_download"),
+        ("GET", r"/_storage/(?P<aid>\d+)", "storage"),
+    ]
+
+    def route(self, method, path):
+        path = urllib.parse.unquote(path)
+        known_path = False
+        for m, pattern, name in self.ROUTES:
+            match = re.fullmatch(pattern, path)
+            if match:
+                known_path = True
+                if m == method:
+                    return getattr(self, "do_" + name), match.groupdict()
+        if known_path:
+            raise HTTPError(404, {"message": "Not Found",
+                                  "documentation_url": DOCS})
+        raise not_found()
+
+    def handle(self, request):
+        """Answer one request; returns a Response."""
+        handler, params = self.route(request.method, request.path)
+        return handler(request, **params)
+
+    # --------------------------------------------------------- endpoints
+
+    def do_api_root(self, request):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+        return Response.json(200, {
+            "current_user_url": self.api + "/user",
+            "repository_url": self.api + "/repos/{owner}/{repo}",
+            "user_url": self.api + "/users/{user}",
+            "rate_limit_url": self.api + "/rate_limit"},
+            {"X-OAuth-Scopes": SCOPES})
+
+    def do_current_user(self, request):
+        with self.store.transaction() as (db, _):
+            login = self.authenticate(db, request.headers)
+            return Response.json(200, self.user_json(db, login),
+                                 {"X-OAuth-Scopes": SCOPES})
+
+    def do_repository(self, request, repo):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            info = self._repo(db, repo)
+            owner, name = repo.split("/")
+            return Response.json(200, {
+                "id": info["id"], "name": name, "full_name": repo,
+                "owner": {"login": owner, "type": "Organization"},
+                "private": False, "default_branch": "main",
+                "html_url": "https://%s/%s" % (self.host, repo),
+                "url": "%s/repos/%s" % (self.api, repo)})
+
+    def _repo(self, db, repo):
+        info = db["repos"].get(repo)
+        if info is None:
+            raise not_found(DOCS + "/repos/repos#get-a-repository")
+        return info
+
+    def _visible_releases(self, db, repo):
+        rels = [r for r in db["releases"].values() if r["repo"] == repo]
+        return sorted(rels, key=lambda r: -r["id"])
+
+    def do_releases(self, request, repo):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            return Response.json(200, [self.release_json(db, r) for r in
+                                       self._visible_releases(db, repo)])
+
+    def do_latest_release(self, request, repo):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            for rel in self._visible_releases(db, repo):
+                if not rel["draft"] and not rel["prerelease"]:
+                    return Response.json(200, self.release_json(db, rel))
+            raise not_found(DOCS + "/releases/releases#get-the-latest-release")
+
+    def do_release_by_tag(self, request, repo, tag):
+        # Drafts have no tag yet as far as this endpoint is concerned.
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            rel = Store.release_by_tag(db, repo, tag)
+            if rel is None or rel["draft"]:
+                raise not_found(
+                    DOCS + "/releases/releases#get-a-release-by-tag-name")
+            return Response.json(200, self.release_json(db, rel))
+
+    def _release(self, db, repo, rid):
+        rel = db["releases"].get(str(rid))
+        if rel is None or rel["repo"] != repo:
+            raise not_found(DOCS + "/releases/releases#get-a-release")
+        return rel
+
+    def do_release_by_id(self, request, repo, rid):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            return Response.json(
+                200, self.release_json(db, self._release(db, repo, rid)))
+
+    def do_release_assets(self, request, repo, rid):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            rel = self._release(db, repo, rid)
+            return Response.json(200, [self.asset_json(db, repo, a) for a
+                                       in Store.release_assets(db, rel)])
+
+    def _asset(self, db, repo, aid):
+        asset = db["assets"].get(str(aid))
+        if asset is None or db["releases"][str(asset["release_id"])][
+                "repo"] != repo:
+            raise not_found(DOCS + "/releases/assets#get-a-release-asset")
+        return asset
+
+    def _storage_url(self, aid):
+        expires = int(time.time()) + 300
+        return "https://%s/_storage/%d?expires=%d&signature=%s" % (
+            self.host, aid, expires, self._sign(aid, expires))
+
+    def _sign(self, aid, expires):
+        return hmac.new(self.secret, b"%d:%d" % (int(aid), int(expires)),
+                        hashlib.sha256).hexdigest()
+
+    def do_get_asset(self, request, repo, aid):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            asset = self._asset(db, repo, aid)
+            if "application/octet-stream" in request.headers.get("Accept", ""):
+                return Response.redirect(self._storage_url(asset["id"]))
+            return Response.json(200, self.asset_json(db, repo, asset))
+
+    def do_browser_download(self, request, repo, tag, name):
+        with self.store.transaction() as (db, _):
+            if repo not in db["repos"]:
+                raise HTTPError(404, b"Not Found", {"Content-Type": "text/plain"})
+            rel = Store.release_by_tag(db, repo, tag)
+            asset = rel and Store.asset_by_name(db, rel, name)
+            if not asset:
+                raise HTTPError(404, b"Not Found", {"Content-Type": "text/plain"})
+            return Response.redirect(self._storage_url(asset["id"]))
+
+    def do_delete_asset(self, request, repo, aid):
+        with self.store.transaction() as (db, _):
+            self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            asset = self._asset(db, repo, aid)
+            if asset["jammed"]:
+                # The record of a half-finished upload: the delete is
+                # acknowledged, but the record and its name stay.
+                return Response.empty(204, note="jammed asset kept")
+            self.store.remove_asset(db, asset)
+            return Response.empty(204)
+
+    def do_upload_asset(self, request, repo, rid):
+        query = urllib.parse.parse_qs(request.query, keep_blank_values=True)
+        name = query.get("name", [""])[0]
+        label = query.get("label", [""])[0]
+        body = request.read_body()
+        with self.store.transaction() as (db, faults):
+            login = self.authenticate(db, request.headers)
+            self._repo(db, repo)
+            rel = self._release(db, repo, rid)
+            failing = faults.get("upload_failures", {}).get(rel["tag_name"])
+            if failing and failing["remaining"] != 0:
+                if failing["remaining"] is not None:
+                    failing["remaining"] -= 1
+                return Response.text(
+                    failing["status"], "<html><body><h1>%d Bad Gateway</h1>"
+                    "</body></html>\n" % failing["status"],
+                    content_type="text/html", note="injected upload failure")
+            if not name:
+                raise HTTPError(422, {
+                    "message": "Bad Content-Length: " if not body else
+                    "Validation Failed",
+                    "errors": [{"resource": "ReleaseAsset", "code": "missing",
+                                "field": "name"}],
+                    "documentation_url": DOCS +
+                    "/releases/assets#upload-a-release-asset"})
+            if Store.asset_by_name(db, rel, name) is not None:
+                raise HTTPError(422, {
+                    "message": "Validation Failed",
+                    "request_id": "%08X:%04X" % (secrets.randbits(32),
+                                                 secrets.randbits(16)),
+                    "documentation_url": DOCS +
+                    "/releases/assets#upload-a-release-asset",
+                    "errors": [{"resource": "ReleaseAsset",
+                                "code": "already_exists", "field": "name"}]})
+            ctype = request.headers.get("Content-Type") or \
+                "application/octet-stream"
+            note = None
+            if rel["tag_name"] in faults.get("corrupt_uploads", []):
+                note = "stored %d of %d bytes" % (len(body) // 2, len(body))
+                body = body[:len(body) // 2]
+            asset = self.store.add_asset(db, rel, name, body, ctype, login,
+                                         label=label)
+            return Response.json(201, self.asset_json(db, repo, asset),
+                                 note=note)
+
+    def do_storage(self, request, aid):
+        query = urllib.parse.parse_qs(request.query)
+        expires = query.get("expires", ["0"])[0]
+        signature = query.get("signature", [""])[0]
+        if not expires.isdigit() or int(expires) < time.time() or \
+                not hmac.compare_digest(signature, self._sign(aid, expires)):
+            return Response.text(403, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                                 "<Error><Code>AccessDenied</Code><Message>"
+                                 "Request has expired or is not signed"
+                                 "</Message></Error>",
+                                 content_type="application/xml")
+        with self.store.transaction() as (db, faults):
+            asset = db["assets"].get(str(aid))
+            if asset is None or asset["state"] != "uploaded":
+                return Response.text(404, "<Error><Code>NoSuchKey</Code>"
+                                     "</Error>", content_type="application/xml")
+            asset["download_count"] += 1
+            data = self.store.read_blob(aid)
+            tag = db["releases"][str(asset["release_id"])]["tag_name"]
+            cut = self._take_download_cut(faults, tag)
+        headers = {"Content-Disposition": "attachment; filename=%s"
+                   % urllib.parse.quote(asset["name"]),
+                   "Last-Modified": time.strftime(
+                       "%a, %d %b %Y %H:%M:%S GMT", time.gmtime())}
+        if cut is None:
+            return Response(200, data, dict(headers, **{
+                "Content-Type": "application/octet-stream"}))
+        keep = cut["keep"] if cut["keep"] is not None else len(data) // 2
+        keep = min(keep, len(data))
+        headers["Content-Type"] = "application/octet-stream"
+        if cut["full_length"]:
+            # Announce every byte, send only some, then drop the connection.
+            return Response(200, data[:keep], headers,
+                            declared_length=len(data),
+                            note="download cut after %d of %d bytes"
+                            % (keep, len(data)))
+        return Response(200, data[:keep], headers,
+                        note="download shortened to %d of %d bytes"
+                        % (keep, len(data)))
+
+    @staticmethod
+    def _take_download_cut(faults, tag):
+        for cut in faults.get("download_cuts", []):
+            if cut["tag"] not in (None, tag):
+                continue
+            if cut["skip"] > 0:
+                cut["skip"] -= 1
+                return None
+            if cut["remaining"] == 0:
+                continue
+            if cut["remaining"] is not None:
+                cut["remaining"] -= 1
+            return cut
+        return None
+
+    # ------------------------------------------------------------ GraphQL
+
+    def do_graphql(self, request):
+        body = request.read_body()
+        with self.store.transaction() as (db, _):
+            try:
+                login = self.authenticate(db, request.headers)
+            except HTTPError as e:
+                if e.body.get("message") == "Bad credentials":
+                    raise
+                raise HTTPError(401, {"message": "This endpoint requires you "
+                                      "to be authenticated.",
+                                      "documentation_url": DOCS +
+                                      "/overview/resources-in-the-rest-api"
+                                      "#authentication"})
+            try:
+                payload = json.loads(body or b"{}")
+            except ValueError:
+                raise HTTPError(400, {"message": "Problems parsing JSON",
+                                      "documentation_url": DOCS})
+            request.graphql = payload
+            result = graphql.execute(
+                self._schema(), payload.get("query"),
+                payload.get("variables") or {}, payload.get("operationName"),
+                context={"db": db, "login": login})
+            return Response.json(200, result, {"X-OAuth-Scopes": SCOPES})
+
+    def _schema(self):
+        F = graphql.Field
+
+        def viewer(_, args, ctx):
+            return ctx["db"]["users"][ctx["login"]]
+
+        def repository(_, args, ctx):
+            full = "%s/%s" % (args.get("owner"), args.get("name"))
+            if full not in ctx["db"]["repos"]:
+                raise graphql.GraphQLError(
+                    "Could not resolve to a Repository with the name '%s'."
+                    % full, {"type": "NOT_FOUND"})
+            return {"full_name": full, **ctx["db"]["repos"][full]}
+
+        def release(repo, args, ctx):
+            rel = Store.release_by_tag(ctx["db"], repo["full_name"],
+                                       args.get("tagName"))
+            return rel
+
+        def release_assets(rel, args, ctx):
+            assets = Store.release_assets(ctx["db"], rel)
+            if args.get("first") is not None:
+                assets = assets[:args["first"]]
+            return {"nodes": assets, "totalCount": len(rel["assets"])}
+
+        def plain(key):
+            return lambda obj, args, ctx: obj.get(key)
+
+        return {
+            "Query": {"viewer": F("User", viewer),
+                      "repository": F("Repository", repository)},
+            "User": {"login": F(None, plain("login")),
+                     "id": F(None, lambda u, a, c: "U_%d" % u["id"]),
+                     "databaseId": F(None, plain("id"))},
+            "Repository": {
+                "id": F(None, lambda r, a, c: "R_%d" % r["id"]),
+                "databaseId": F(None, plain("id")),
+                "name": F(None, lambda r, a, c: r["full_name"].split("/")[1]),
+                "nameWithOwner": F(None, plain("full_name")),
+                "owner": F("RepositoryOwner", lambda r, a, c: {
+                    "login": r["full_name"].split("/")[0]}),
+                "release": F("Release", release)},
+            "RepositoryOwner": {"login": F(None, plain("login"))},
+            "Release": {
+                "id": F(None, lambda r, a, c: "RE_%d" % r["id"]),
+                "databaseId": F(None, plain("id")),
+                "isDraft": F(None, plain("draft")),
+                "isPrerelease": F(None, plain("prerelease")),
+                "name": F(None, plain("name")),
+                "tagName": F(None, plain("tag_name")),
+                "publishedAt": F(None, plain("published_at")),
+                "createdAt": F(None, plain("created_at")),
+                "url": F(None, lambda r, a, c: "https://%s/%s/releases/tag/%s"
+                         % (self.host, r["repo"], r["tag_name"])),
+                "releaseAssets": F("ReleaseAssetConnection", release_assets)},
+            "ReleaseAssetConnection": {
+                "nodes": F("ReleaseAsset", plain("nodes")),
+                "totalCount": F(None, plain("totalCount"))},
+            "ReleaseAsset": {
+                "name": F(None, plain("name")),
+                "size": F(None, plain("size")),
+                "contentType": F(None, plain("content_type")),
+                "downloadCount": F(None, plain("download_count"))},
+        }
+
+
+class Response:
+    def __init__(self, status, body=b"", headers=None, declared_length=None,
+                 note=None):
+        self.status = status
+        self.body = body
+        self.headers = headers or {}
+        self.declared_length = declared_length
+        self.note = note
+
+    @classmethod
+    def json(cls, status, value, headers=None, note=None):
+        body = json.dumps(value, ensure_ascii=False).encode("utf-8")
+        return cls(status, body, dict(headers or {}, **{
+            "Content-Type": "application/json; charset=utf-8"}), note=note)
+
+    @classmethod
+    def text(cls, status, text, content_type="text/plain", note=None):
+        return cls(status, text.encode("utf-8"),
+                   {"Content-Type": content_type + "; charset=utf-8"},
+                   note=note)
+
+    @classmethod
+    def empty(cls, status, note=None):
+        return cls(status, b"", {}, note=note)
+
+    @classmethod
+    def redirect(cls, location):
+        return cls(302, b"", {"Location": location,
+                              "Content-Type": "text/html;charset=utf-8"})
+
+
+class _Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "GitHub.com"
+    sys_version = ""
+
+    def log_message(self, fmt, *args):
+        pass
+
+    def read_body(self):
+        if self._body is not None:
+            return self._body
+        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
+            chunks = []
+            while True:
+                size = int(self.rfile.readline().split(b";")[0].strip(), 16)
+                if size == 0:
+                    while self.rfile.readline() not in (b"\r\n", b"\n", b""):
+                        pass
+                    break
+                chunks.append(self.rfile.read(size))
+                self.rfile.readline()
+            self._body = b"".join(chunks)
+        else:
+            self._body = self.rfile.read(int(self.headers.get(
+                "Content-Length") or 0))
+        return self._body
+
+    def _serve(self):
+        self._body = None
+        self.graphql = None
+        url = urllib.parse.urlsplit(self.path)
+        self.query = url.query
+        self.method = self.command
+        self.path_only = url.path
+        emulator = self.server.emulator
+        request = _RequestView(self)
+        try:
+            response = emulator.handle(request)
+        except HTTPError as e:
+            body = e.body
+            if isinstance(body, dict):
+                response = Response.json(e.status, body, e.headers)
+            else:
+                response = Response(e.status, body, e.headers)
+        except Exception as e:  # a bug in the emulator: say so loudly
+            response = Response.json(500, {"message": "emulator error: %r"
+                                           % (e,)})
+        # Always consume the request body so the connection stays usable.
+        if self.command in ("POST", "PUT", "PATCH"):
+            try:
+                self.read_body()
+            except (OSError, ValueError):
+                self.close_connection = True
+        self._send(response)
+        emulator.store.log(self._log_entry(response))
+
+    def _send(self, response):
+        self.send_response(response.status)
+        headers = {"X-GitHub-Request-Id": "%08X" % secrets.randbits(32),
+                   "X-GitHub-Media-Type": "github.v3; format=json"}
+        headers.update(response.headers)
+        length = response.declared_length
+        if length is None:
+            length = len(response.body)
+        headers["Content-Length"] = str(length)
+        for key, value in headers.items():
+            self.send_header(key, value)
+        if response.declared_length is not None:
+            self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(response.body)
+        self.wfile.flush()
+        if response.declared_length is not None:
+            self.close_connection = True
+            try:
+                self.connection.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+    def _log_entry(self, response):
+        auth = self.headers.get("Authorization")
+        entry = {
+            "method": self.command, "path": self.path_only,
+            "query": dict(urllib.parse.parse_qsl(self.query,
+                                                 keep_blank_values=True)),
+            "status": response.status,
+            "accept": self.headers.get("Accept"),
+            "content_type": self.headers.get("Content-Type"),
+            "authorization": bool(auth),
+            "user_agent": self.headers.get("User-Agent"),
+            "request_bytes": len(self._body) if self._body is not None else 0,
+            "response_bytes": len(response.body),
+        }
+        if response.status in (301, 302):
+            entry["location"] = response.headers.get("Location")
+        if self.graphql is not None:
+            entry["graphql"] = {k: self.graphql.get(k) for k in
+                                ("operationName", "query", "variables")}
+        if response.note:
+            entry["fault"] = response.note
+        return entry
+
+    do_GET = do_POST = do_DELETE = do_PATCH = do_PUT = do_HEAD = _serve
+
+
+class _RequestView:
+    """What Emulator sees of a request."""
+
+    def __init__(self, handler):
+        self._handler = handler
+        self.method = handler.command
+        self.path = handler.path_only
+        self.query = handler.query
+        self.headers = handler.headers
+
+    def read_body(self):
+        return self._handler.read_body()
+
+    @property
+    def graphql(self):
+        return self._handler.graphql
+
+    @graphql.setter
+    def graphql(self, value):
+        self._handler.graphql = value
+
+
+class _TLSServer(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+    def __init__(self, address, context):
+        super().__init__(address, _Handler)
+        self.context = context
+
+    def get_request(self):
+        sock, addr = self.socket.accept()
+        return self.context.wrap_socket(sock, server_side=True,
+                                        do_handshake_on_connect=False), addr
+
+    def finish_request(self, request, client_address):
+        try:
+            request.do_handshake()
+        except (ssl.SSLError, OSError):
+            return
+        super().finish_request(request, client_address)
+
+    def handle_error(self, request, client_address):
+        pass  # clients dropping connections are not our concern
+
+
+class EmulatorServer:
+    """The emulator listening on 127.0.0.1 at a free port."""
+
+    def __init__(self, store, certificates, port=0):
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(certificates.server_cert,
+                                certificates.server_key)
+        context.set_alpn_protocols(["http/1.1"])
+        self.httpd = _TLSServer(("127.0.0.1", port), context)
+        self.port = self.httpd.server_address[1]
+        self.host = "127.0.0.1:%d" % self.port
+        self.httpd.emulator = Emulator(store, self.host)
+        self._thread = None
+
+    def start(self):
+        self._thread = threading.Thread(target=self.httpd.serve_forever,
+                                        name="github-emulator", daemon=True)
+        self._thread.start()
+        return self
+
+    def serve_forever(self):
+        self.httpd.serve_forever()
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        if self._thread:
+            self._thread.join()

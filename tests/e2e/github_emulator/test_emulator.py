@@ -1,0 +1,559 @@
+"""The emulated GitHub, driven by Debian's real gh with the release tool's
+five argument vectors, with and without each fault; and the answers gh does
+not show, checked over plain HTTPS.
+
+Run from tests/e2e:  python3 -m unittest github_emulator.test_emulator
+"""
+
+import http.client
+import json
+import os
+import secrets
+import shutil
+import ssl
+import tempfile
+import unittest
+
+from . import graphql
+from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub, missing_prerequisites
+from .certs import make_certificates, openssl_available
+from .server import EmulatorServer
+from .store import Store
+
+REPO = "qelun-lang/qelun"
+CONTINUOUS = "continuous-bootstrap"
+HISTORICAL = "historical-bootstrap"
+ASSET = "qelun-bootstrap-bundle.tar.gz"
+OLD = b"\x1f\x8b old continuous bundle\n"
+NEW = bytes(range(256)) * 4099 + b"\x00tail"   # every byte value, ~1 MiB
+PER_COMMIT = "bootstrap-bundle-%s.tar.gz" % ("c0ffee" * 7)[:40]
+
+NO_GH = missing_prerequisites()
+
+
+def auth_status():
+    return ["auth", "status"]
+
+
+def asset_names():
+    return ["release", "view", HISTORICAL, "--repo", REPO,
+            "--json", "assets", "--jq", ".assets[].name"]
+
+
+def upload(tag, path):
+    return ["release", "upload", tag, path, "--repo", REPO]
+
+
+def upload_clobber(tag, path):
+    return ["release", "upload", tag, path, "--clobber", "--repo", REPO]
+
+
+def download(folder, tag=CONTINUOUS):
+    return ["release", "download", tag, "--pattern", ASSET,
+            "--dir", folder, "--clobber", "--repo", REPO]
+
+
+class WithEmulator(unittest.TestCase):
+    """A fresh emulator per test, seeded like the project's releases."""
+
+    maxDiff = None
+
+    def setUp(self):
+        self.github = EmulatedGitHub()
+        self.addCleanup(self.github.close)
+        self.github.seed_release(HISTORICAL, {PER_COMMIT: b"per-commit"})
+        self.github.seed_release(CONTINUOUS, {ASSET: OLD})
+        self.files = os.path.join(self.github.root, "files")
+        os.makedirs(self.files)
+
+    def gh(self, argv):
+        """(status, stdout, stderr) of one gh run, outputs as text."""
+        p = self.github.gh(*argv)
+        return (p.returncode, p.stdout.decode("utf-8", "replace"),
+                p.stderr.decode("utf-8", "replace"))
+
+    def file(self, name, data, folder="files"):
+        path = os.path.join(self.github.root, folder, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        return path
+
+    def fetched(self, tag=CONTINUOUS):
+        """The asset as the client downloads it now."""
+        folder = os.path.join(self.github.root, "check-" + os.urandom(4).hex())
+        status, out, err = self.gh(download(folder, tag))
+        self.assertEqual(status, 0, err)
+        with open(os.path.join(folder, ASSET), "rb") as f:
+            return f.read()
+
+    def traffic(self):
+        """(method, path, status) of every request since the last call."""
+        out = [(r["method"], r["path"], r["status"])
+               for r in self.github.requests()]
+        self.github.clear_requests()
+        return out
+
+    def writes(self):
+        """The requests that change state (uploads and deletes)."""
+        return [t for t in self.traffic() if t[0] in ("POST", "DELETE")
+                and t[1] != "/api/graphql"]
+
+    def release_id(self, tag):
+        db = self.github.store.snapshot()
+        return next(r["id"] for r in db["releases"].values()
+                    if r["tag_name"] == tag)
+
+    def upload_url(self, tag, name=ASSET):
+        return ("https://%s/api/uploads/repos/%s/releases/%d/assets"
+                % (self.github.host, REPO, self.release_id(tag)))
+
+    def upload_path(self, tag):
+        return "/api/uploads/repos/%s/releases/%d/assets" % (
+            REPO, self.release_id(tag))
+
+    def asset_path(self, tag, name=ASSET):
+        return "/api/v3/repos/%s/releases/assets/%d" % (
+            REPO, self.github.asset_ids(tag)[name])
+
+
+@unittest.skipIf(NO_GH, NO_GH)
+class ClientOperations(WithEmulator):
+    """The five commands on a healthy emulator."""
+
+    def test_auth_status_reports_the_token_login(self):
+        status, out, err = self.gh(auth_status())
+        host = self.github.host
+        self.assertEqual((status, out), (0, ""))
+        self.assertEqual(err, (
+            "%s\n"
+            "  ✓ Logged in to %s as qelun-publisher (GH_ENTERPRISE_TOKEN)\n"
+            "  ✓ Git operations for %s configured to use https protocol.\n"
+            "  ✓ Token: ghp_%s\n"
+            "  ✓ Token scopes: gist, read:org, repo, workflow\n")
+            % (host, host, host, "*" * (len(self.github.token) - 4)))
+        requests = self.github.requests()
+        self.assertEqual([(r["method"], r["path"]) for r in requests],
+                         [("GET", "/api/v3/"), ("POST", "/api/graphql")])
+        self.assertEqual(requests[1]["graphql"]["query"],
+                         "query UserCurrent{viewer{login}}")
+
+    def test_asset_names_one_per_line_in_upload_order(self):
+        cases = [
+            ("no assets", {}, False, ""),
+            ("one asset", {"a.tar.gz": b"1"}, False, "a.tar.gz\n"),
+            ("several", {"z": b"1", PER_COMMIT: b"2", "a": b"3"}, False,
+             "z\n%s\na\n" % PER_COMMIT),
+            # Found through the GraphQL lookup: drafts have no tag URL yet.
+            ("a draft", {"d": b"1"}, True, "d\n"),
+        ]
+        for name, assets, draft, expected in cases:
+            with self.subTest(name):
+                self.setUp()
+                # HISTORICAL exists from setUp; replace it with the case.
+                with self.github.store.transaction() as (db, _):
+                    rel = self.github.store.release_by_tag(db, REPO, HISTORICAL)
+                    for asset in self.github.store.release_assets(db, rel):
+                        self.github.store.remove_asset(db, asset)
+                    rel["draft"] = draft
+                for asset, data in assets.items():
+                    self.github.add_asset(HISTORICAL, asset, data)
+                self.assertEqual(self.gh(asset_names()), (0, expected, ""))
+
+    def test_asset_names_of_a_missing_release(self):
+        with self.github.store.transaction() as (db, _):
+            db["releases"].clear()
+        self.assertEqual(self.gh(asset_names()),
+                         (1, "", "release not found\n"))
+
+    def test_upload_without_clobber_adds_a_new_name_only(self):
+        name = "bootstrap-bundle-%s.tar.gz" % ("ab" * 20)
+        path = self.file(name, NEW)
+        self.assertEqual(self.gh(upload(HISTORICAL, path)), (0, "", ""))
+        self.assertEqual(self.github.list_assets(HISTORICAL),
+                         [PER_COMMIT, name])
+        self.assertEqual(self.github.read_asset(HISTORICAL, name), NEW)
+        self.assertEqual(self.writes(), [
+            ("POST", self.upload_path(HISTORICAL), 201)])
+        # A second upload of the same name is refused by gh itself.
+        self.assertEqual(self.gh(upload(HISTORICAL, path)), (
+            1, "", "asset under the same name already exists: [%s]\n"
+            % name))
+        self.assertEqual(self.writes(), [])
+        self.assertEqual(self.github.read_asset(HISTORICAL, name), NEW)
+
+    def test_upload_with_clobber_deletes_then_uploads(self):
+        old_id = self.github.asset_ids(CONTINUOUS)[ASSET]
+        old_path = self.asset_path(CONTINUOUS)
+        path = self.file(ASSET, NEW, "new")
+        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)),
+                         (0, "", ""))
+        self.assertEqual(self.writes(), [
+            ("DELETE", old_path, 204),
+            ("POST", self.upload_path(CONTINUOUS), 201)])
+        self.assertNotEqual(self.github.asset_ids(CONTINUOUS)[ASSET], old_id)
+        self.assertEqual(self.github.list_assets(CONTINUOUS), [ASSET])
+        self.assertEqual(self.fetched(), NEW)
+
+    def test_upload_with_clobber_and_no_existing_asset_just_uploads(self):
+        self.github.seed_release("empty")
+        path = self.file(ASSET, NEW, "new")
+        self.assertEqual(self.gh(upload_clobber("empty", path)), (0, "", ""))
+        self.assertEqual(self.writes(), [
+            ("POST", self.upload_path("empty"), 201)])
+        self.assertEqual(self.fetched("empty"), NEW)
+
+    def test_download_follows_the_redirect_to_storage(self):
+        folder = os.path.join(self.github.root, "backup")
+        self.file(ASSET, b"a stale local copy to be overwritten", "backup")
+        self.assertEqual(self.gh(download(folder)), (0, "", ""))
+        with open(os.path.join(folder, ASSET), "rb") as f:
+            self.assertEqual(f.read(), OLD)
+        asset = [r for r in self.github.requests()
+                 if r["path"].startswith("/api/v3/repos/%s/releases/assets/"
+                                         % REPO)
+                 or r["path"].startswith("/_storage/")]
+        self.assertEqual([(r["method"], r["status"], r["accept"])
+                          for r in asset],
+                         [("GET", 302, "application/octet-stream"),
+                          ("GET", 200, "application/octet-stream")])
+        self.assertTrue(asset[0]["location"].startswith(
+            "https://%s/_storage/" % self.github.host))
+
+    def test_download_without_the_asset(self):
+        self.github.seed_release("empty")
+        folder = os.path.join(self.github.root, "d")
+        cases = [("release without assets", "empty",
+                  "no assets to download\n"),
+                 ("no such release", "missing", "release not found\n")]
+        for name, tag, message in cases:
+            with self.subTest(name):
+                self.assertEqual(self.gh(download(folder, tag)),
+                                 (1, "", message))
+                self.assertFalse(os.path.exists(os.path.join(folder, ASSET)))
+
+
+@unittest.skipIf(NO_GH, NO_GH)
+class Faults(WithEmulator):
+    """What gh does when the emulator misbehaves on purpose."""
+
+    def bad_gateway(self, tag):
+        return "HTTP 502: 502 Bad Gateway (%s?label=&name=%s)\n" % (
+            self.upload_url(tag), ASSET)
+
+    def test_upload_502_against_the_retries(self):
+        # name, release has the asset (so --clobber deletes it), failures,
+        # gh's status, POSTs sent, asset bytes afterwards (None: absent)
+        cases = [
+            ("new name, retries absorb them", False, UPLOAD_ATTEMPTS - 1,
+             0, UPLOAD_ATTEMPTS, NEW),
+            ("new name, retries defeated", False, UPLOAD_ATTEMPTS,
+             1, UPLOAD_ATTEMPTS, None),
+            ("replacing, one failure", True, 1, 0, 2, NEW),
+            ("replacing, retries defeated", True, UPLOAD_ATTEMPTS,
+             1, UPLOAD_ATTEMPTS, None),
+            ("replacing, every upload fails", True, None,
+             1, UPLOAD_ATTEMPTS, None),
+        ]
+        for name, existing, times, status, posts, after in cases:
+            with self.subTest(name):
+                self.setUp()
+                tag = CONTINUOUS if existing else "empty"
+                if not existing:
+                    self.github.seed_release(tag)
+                else:
+                    old_path = self.asset_path(tag)
+                self.github.fail_uploads(tag, times)
+                path = self.file(ASSET, NEW, "new")
+                result = self.gh(upload_clobber(tag, path))
+                expected_err = "" if status == 0 else self.bad_gateway(tag)
+                self.assertEqual(result, (status, "", expected_err))
+                writes = self.writes()
+                # gh deletes once, before the first POST, and never again.
+                expected = [("DELETE", old_path, 204)] if existing else []
+                self.assertEqual(writes[:len(expected)], expected)
+                self.assertEqual([w[0] for w in writes[len(expected):]],
+                                 ["POST"] * posts)
+                if after is None:
+                    self.assertEqual(self.github.list_assets(tag), [])
+                else:
+                    self.assertEqual(self.fetched(tag), after)
+
+    def test_a_failure_budget_spent_by_one_run_lets_the_next_through(self):
+        # The tool's restore case: the upload uses up the failures, the
+        # re-upload of the backup finds the name gone and succeeds.
+        self.github.fail_uploads(CONTINUOUS, UPLOAD_ATTEMPTS)
+        new = self.file(ASSET, NEW, "new")
+        backup = self.file(ASSET, OLD, "backup")
+        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, new))[0], 1)
+        self.traffic()
+        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, backup)),
+                         (0, "", ""))
+        self.assertEqual(self.writes(), [
+            ("POST", self.upload_path(CONTINUOUS), 201)])
+        self.assertEqual(self.fetched(), OLD)
+
+    def test_upload_failures_hit_only_their_release(self):
+        self.github.fail_uploads(CONTINUOUS, None)
+        path = self.file("other.tar.gz", NEW)
+        self.assertEqual(self.gh(upload(HISTORICAL, path)), (0, "", ""))
+        self.assertEqual(self.github.read_asset(HISTORICAL, "other.tar.gz"),
+                         NEW)
+
+    def test_wrong_token_fails_every_command_and_changes_nothing(self):
+        self.github.revoke_token()
+        host = self.github.host
+        self.assertEqual(self.gh(auth_status()), (1, "", (
+            "%s\n  X %s: authentication failed\n"
+            "  - The %s token in GH_ENTERPRISE_TOKEN is no longer valid.\n")
+            % (host, host, host)))
+        self.assertEqual(self.traffic(), [("GET", "/api/v3/", 401)])
+        path = self.file(ASSET, NEW, "new")
+        for argv in (asset_names(), upload(HISTORICAL, path),
+                     upload_clobber(CONTINUOUS, path),
+                     download(os.path.join(self.github.root, "d"))):
+            with self.subTest(argv[:2]):
+                status, out, err = self.gh(argv)
+                self.assertEqual((status, out), (1, ""))
+                # Which of gh's two concurrent lookups fails first decides
+                # the wording; both carry the 401.
+                self.assertTrue("HTTP 401: Bad credentials" in err or
+                                "401 Unauthorized" in err, err)
+                self.assertEqual({t[2] for t in self.traffic()}, {401})
+        self.assertEqual(self.github.releases(),
+                         {HISTORICAL: [PER_COMMIT], CONTINUOUS: [ASSET]})
+        self.assertEqual(self.github.read_asset(CONTINUOUS, ASSET), OLD)
+
+    def test_downloads_cut_short(self):
+        data = b"0123456789" * 1000
+        # name, fault, gh's status and error output, bytes left on disk
+        cases = [
+            ("connection dropped", dict(keep=1234), 1, "unexpected EOF\n",
+             data[:1234]),
+            ("short body announced as such", dict(keep=1234,
+                                                  full_length=False),
+             0, "", data[:1234]),
+            ("nothing at all sent", dict(keep=0), 1, "unexpected EOF\n",
+             b""),
+        ]
+        for name, fault, status, err, left in cases:
+            with self.subTest(name):
+                self.setUp()
+                with self.github.store.transaction() as (db, _):
+                    rel = self.github.store.release_by_tag(db, REPO,
+                                                           CONTINUOUS)
+                    for asset in self.github.store.release_assets(db, rel):
+                        self.github.store.remove_asset(db, asset)
+                self.github.add_asset(CONTINUOUS, ASSET, data)
+                self.github.cut_downloads(**fault)
+                folder = os.path.join(self.github.root, "d")
+                self.assertEqual(self.gh(download(folder)), (status, "", err))
+                with open(os.path.join(folder, ASSET), "rb") as f:
+                    self.assertEqual(f.read(), left)
+                # One cut only: the next download is whole.
+                self.assertEqual(self.fetched(), data)
+
+    def test_cut_after_skipping_good_downloads(self):
+        self.github.cut_downloads(skip=1, full_length=False, tag=CONTINUOUS)
+        self.assertEqual(self.fetched(), OLD)
+        folder = os.path.join(self.github.root, "second")
+        self.assertEqual(self.gh(download(folder)), (0, "", ""))
+        with open(os.path.join(folder, ASSET), "rb") as f:
+            self.assertEqual(f.read(), OLD[:len(OLD) // 2])
+
+    def test_corrupting_storage_keeps_half_of_an_upload(self):
+        self.github.corrupt_uploads(CONTINUOUS)
+        path = self.file(ASSET, NEW, "new")
+        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)),
+                         (0, "", ""))
+        self.assertEqual(self.fetched(), NEW[:len(NEW) // 2])
+
+    def test_jammed_asset_cannot_be_replaced(self):
+        self.github.jam_asset(CONTINUOUS, ASSET)
+        old_path = self.asset_path(CONTINUOUS)
+        url = self.upload_url(CONTINUOUS)
+        for attempt, data in (("upload", NEW), ("restore", OLD)):
+            with self.subTest(attempt):
+                path = self.file(ASSET, data, attempt)
+                self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)), (
+                    1, "", "HTTP 422: Validation Failed (%s?label=&name=%s)\n"
+                    "ReleaseAsset.name already exists\n" % (url, ASSET)))
+                # Not retried: a 4xx answer is final for gh.
+                self.assertEqual(self.writes(), [
+                    ("DELETE", old_path, 204),
+                    ("POST", self.upload_path(CONTINUOUS), 422)])
+                self.assertEqual(self.github.list_assets(CONTINUOUS), [ASSET])
+                self.assertEqual(self.fetched(), OLD)
+
+
+@unittest.skipUnless(openssl_available(), "openssl is not installed")
+class Answers(unittest.TestCase):
+    """What the emulator answers, read without gh (error bodies and the
+    like that gh only summarises)."""
+
+    def setUp(self):
+        # The server alone, without any client.
+        root = tempfile.mkdtemp(prefix="github-emulator.")
+        self.addCleanup(shutil.rmtree, root, True)
+        self.token = "ghp_" + secrets.token_hex(8)
+        certs = make_certificates(os.path.join(root, "tls"))
+        self.store = Store(os.path.join(root, "state"))
+        self.store.initialise(self.token)
+        with self.store.transaction() as (db, _):
+            rel = self.store.create_release(db, REPO, CONTINUOUS)
+            self.asset_id = self.store.add_asset(
+                db, rel, ASSET, OLD, "application/gzip",
+                "qelun-publisher")["id"]
+            self.release_id = rel["id"]
+        self.server = EmulatorServer(self.store, certs).start()
+        self.addCleanup(self.server.stop)
+        self.context = ssl.create_default_context(cafile=certs.ca_cert)
+
+    def request(self, method, path, body=None, token="valid", headers=None):
+        """(status, headers, body) over a fresh verified TLS connection."""
+        conn = http.client.HTTPSConnection("127.0.0.1", self.server.port,
+                                           context=self.context, timeout=30)
+        self.addCleanup(conn.close)
+        h = dict(headers or {})
+        if token == "valid":
+            h["Authorization"] = "token " + self.token
+        elif token:
+            h["Authorization"] = "token " + token
+        conn.request(method, path, body=body, headers=h)
+        resp = conn.getresponse()
+        return resp.status, dict(resp.getheaders()), resp.read()
+
+    def json(self, *args, **kw):
+        status, _, body = self.request(*args, **kw)
+        return status, json.loads(body)
+
+    def test_errors_are_shaped_like_githubs(self):
+        tag_path = "/api/v3/repos/%s/releases/tags/" % REPO
+        upload = "/api/uploads/repos/%s/releases/%d/assets?name=%s" % (
+            REPO, self.release_id, ASSET)
+        cases = [
+            ("bad token", ("GET", "/api/v3/"), dict(token="ghp_wrong"),
+             401, {"message": "Bad credentials"}),
+            ("no token", ("GET", tag_path + CONTINUOUS), dict(token=None),
+             401, {"message": "Requires authentication"}),
+            ("missing release", ("GET", tag_path + "nope"), {},
+             404, {"message": "Not Found"}),
+            ("missing repository", ("GET", "/api/v3/repos/a/b/releases/tags/x"),
+             {}, 404, {"message": "Not Found"}),
+            ("existing asset name", ("POST", upload),
+             dict(body=b"x", headers={"Content-Type": "application/gzip"}),
+             422, {"message": "Validation Failed", "errors": [
+                 {"resource": "ReleaseAsset", "code": "already_exists",
+                  "field": "name"}]}),
+        ]
+        for name, (method, path), kw, status, subset in cases:
+            with self.subTest(name):
+                got_status, got = self.json(method, path, **kw)
+                self.assertEqual(got_status, status)
+                self.assertEqual({k: got[k] for k in subset}, subset)
+                self.assertIn("documentation_url", got)
+
+    def test_storage_serves_signed_urls_only(self):
+        status, headers, _ = self.request(
+            "GET", "/api/v3/repos/%s/releases/assets/%d" % (REPO, self.asset_id),
+            headers={"Accept": "application/octet-stream"})
+        self.assertEqual(status, 302)
+        location = headers["Location"]
+        prefix = "https://127.0.0.1:%d" % self.server.port
+        self.assertTrue(location.startswith(prefix + "/_storage/"), location)
+        signed = location[len(prefix):]
+        self.assertEqual(self.request("GET", signed, token=None)[::2],
+                         (200, OLD))
+        tampered = signed[:-1] + ("0" if signed[-1] != "0" else "1")
+        self.assertEqual(self.request("GET", tampered, token=None)[0], 403)
+        # Without the octet-stream Accept the same URL describes the asset.
+        status, meta = self.json(
+            "GET", "/api/v3/repos/%s/releases/assets/%d" % (REPO, self.asset_id))
+        self.assertEqual((status, meta["name"], meta["size"], meta["state"]),
+                         (200, ASSET, len(OLD), "uploaded"))
+
+    def test_graphql_answers(self):
+        cases = [
+            ("viewer", {"query": "query UserCurrent{viewer{login}}"},
+             {"data": {"viewer": {"login": "qelun-publisher"}}}),
+            ("release by tag, with variables and an alias",
+             {"query": "query Q($owner:String!,$name:String!,$tag:String!)"
+                       "{repository(owner:$owner,name:$name)"
+                       "{r: release(tagName:$tag){databaseId,isDraft}}}",
+              "variables": {"owner": "qelun-lang", "name": "qelun",
+                            "tag": CONTINUOUS}},
+             {"data": {"repository": {"r": {"databaseId": self.release_id,
+                                            "isDraft": False}}}}),
+            ("missing release is null",
+             {"query": '{repository(owner:"qelun-lang",name:"qelun")'
+                       '{release(tagName:"nope"){databaseId}}}'},
+             {"data": {"repository": {"release": None}}}),
+        ]
+        for name, payload, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.json("POST", "/api/graphql",
+                                           body=json.dumps(payload)),
+                                 (200, expected))
+        status, got = self.json("POST", "/api/graphql", body=json.dumps(
+            {"query": '{repository(owner:"x",name:"y"){id}}'}))
+        self.assertEqual(got["data"], {"repository": None})
+        self.assertEqual(got["errors"][0]["type"], "NOT_FOUND")
+        status, got = self.json("POST", "/api/graphql", body=json.dumps(
+            {"query": "{viewer{login,email}}"}))
+        self.assertEqual(got, {"errors": [{
+            "path": ["query", "viewer", "email"],
+            "extensions": {"code": "undefinedField", "typeName": "User",
+                           "fieldName": "email"},
+            "message": "Field 'email' doesn't exist on type 'User'"}]})
+        self.assertEqual(self.json("POST", "/api/graphql", token="bad",
+                                   body="{}")[0], 401)
+
+
+class GraphQLLanguage(unittest.TestCase):
+    """The parser on the shapes of query documents clients send."""
+
+    SCHEMA = {
+        "Query": {"item": graphql.Field("Item", lambda p, a, c: {
+            "n": a.get("n"), "tags": ["x", "y"]}),
+                  "items": graphql.Field("Item", lambda p, a, c: [
+                      {"n": 1}, {"n": 2}])},
+        "Item": {"n": graphql.Field(None, lambda p, a, c: p["n"]),
+                 "tags": graphql.Field(None, lambda p, a, c: p.get("tags"))},
+    }
+
+    def test_documents(self):
+        cases = [
+            ("anonymous", "{item(n: 3){n}}", {}, None,
+             {"data": {"item": {"n": 3}}}),
+            ("commas and comments are insignificant",
+             "query{\n# note\nitem(n:1,){n,,tags}}", {}, None,
+             {"data": {"item": {"n": 1, "tags": ["x", "y"]}}}),
+            ("variable with default", "query($n:Int=7){item(n:$n){n}}",
+             {}, None, {"data": {"item": {"n": 7}}}),
+            ("named operation chosen", "query A{item(n:1){n}} "
+             "query B{item(n:2){n}}", {}, "B",
+             {"data": {"item": {"n": 2}}}),
+            ("fragments and __typename",
+             "query{items{...F}} fragment F on Item{n __typename}", {}, None,
+             {"data": {"items": [{"n": 1, "__typename": "Item"},
+                                 {"n": 2, "__typename": "Item"}]}}),
+            ("string escapes", '{item(n:"a\\"b\\u0041"){n}}', {}, None,
+             {"data": {"item": {"n": 'a"bA'}}}),
+            ("two operations, none named", "query A{items{n}} query B{items{n}}",
+             {}, None, {"errors": [{"message":
+                                    "An operation name is required"}]}),
+        ]
+        for name, query, variables, op, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(graphql.execute(self.SCHEMA, query, variables,
+                                                 op), expected)
+
+    def test_syntax_error(self):
+        result = graphql.execute(self.SCHEMA, "{item(n:){n}}")
+        self.assertEqual(list(result), ["errors"])
+        self.assertTrue(result["errors"][0]["message"].startswith(
+            "Parse error"))
+
+
+if __name__ == "__main__":
+    unittest.main()
