@@ -1,0 +1,25 @@
+// 标准库/操作系统/时间: elapsed time and the local date and time.
+#include "时间.h"
+
+#include "运行时支持库/服务/数值.h"
+#include "运行时支持库/服务/时间随机.h"
+
+namespace 标准库::操作系统::时间 {
+
+锦码值 获取当前纳秒时间, 用时秒数表示, 当前日期时间格式表示, 当前日期时间表示;
+
+// Seconds between two nanosecond stamps, six digits after the point. The
+// product with 1e-9 (not a division by 1e9) fixes the last bit of rounding.
+static 锦码值 用时秒数(锦码值 开始, 锦码值 结束) {
+  return 锦码_小数转字符串(锦码_小数乘(锦码_小数减(结束, 开始), 小数值(1e-9)));
+}
+
+static const 锦码定义 定义表[] = {
+    定义服务<&锦码_获取当前纳秒时间>("获取当前纳秒时间", &获取当前纳秒时间),
+    定义服务<&用时秒数>("用时秒数表示", &用时秒数表示),
+    定义服务<&锦码_格式化当前本地日期时间>("当前日期时间格式表示", &当前日期时间格式表示),
+    定义服务<&锦码_获取当前本地日期时间字符串>("当前日期时间表示", &当前日期时间表示),
+};
+登记锦码模块("标准库/操作系统/时间", 定义表);
+
+}  // namespace 标准库::操作系统::时间

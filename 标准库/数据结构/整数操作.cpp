@@ -1,0 +1,44 @@
+// 标准库/数据结构/整数操作: integer comparison, arithmetic and text forms.
+//
+// 等 and 大于 write kind-5 truth values. 不等于, 小于 and 等零 are defined
+// through 非 and 且 and so carry their tag word 0; they are computed here
+// directly with the same results.
+#include "整数操作.h"
+
+#include "运行时支持库/服务/数值.h"
+
+namespace 标准库::数据结构::整数操作 {
+
+锦码值 等, 整数相等, 等于, 大于, 不等于, 小于, 加, 乘, 除以, 表示, 整数表示, 减, 等零, 理解整数, 整数最大值;
+
+static 锦码值 相等(锦码值 a, 锦码值 b) { return 爻值(整数(a) == 整数(b)); }
+static 锦码值 较大(锦码值 a, 锦码值 b) { return 爻值(整数(a) > 整数(b)); }
+// 非(等(a, b))
+static 锦码值 不相等(锦码值 a, 锦码值 b) { return 无标签爻值(整数(a) != 整数(b)); }
+// 且(非(大于(a, b)), 非(等(a, b)))
+static 锦码值 较小(锦码值 a, 锦码值 b) { return 无标签爻值(整数(a) < 整数(b)); }
+static 锦码值 相减(锦码值 a, 锦码值 b) { return 整数值(static_cast<int64_t>(a.载荷 - b.载荷)); }
+static 锦码值 是零(锦码值 n) { return 无标签爻值(整数(n) == 0); }
+// b when a < b, else a: equal arguments give the first.
+static 锦码值 较大者(锦码值 a, 锦码值 b) { return 整数(a) < 整数(b) ? b : a; }
+
+static const 锦码定义 定义表[] = {
+    定义服务<&相等>("等", &等),
+    定义别名("整数相等", &整数相等, &等),
+    定义别名("等于", &等于, &等),
+    定义服务<&较大>("大于", &大于),
+    定义服务<&不相等>("不等于", &不等于),
+    定义服务<&较小>("小于", &小于),
+    定义服务<&锦码_整数加>("加", &加),
+    定义服务<&锦码_整数乘>("乘", &乘),
+    定义服务<&锦码_整数除>("除以", &除以),
+    定义服务<&锦码_整数转字符串>("表示", &表示),
+    定义别名("整数表示", &整数表示, &表示),
+    定义服务<&相减>("减", &减),
+    定义服务<&是零>("等零", &等零),
+    定义服务<&锦码_字符串转整数>("理解整数", &理解整数),
+    定义服务<&较大者>("整数最大值", &整数最大值),
+};
+登记锦码模块("标准库/数据结构/整数操作", 定义表);
+
+}  // namespace 标准库::数据结构::整数操作
