@@ -17,7 +17,10 @@ static 锦码值 较大(锦码值 a, 锦码值 b) { return 爻值(整数(a) > �
 static 锦码值 不相等(锦码值 a, 锦码值 b) { return 无标签爻值(整数(a) != 整数(b)); }
 // 且(非(大于(a, b)), 非(等(a, b)))
 static 锦码值 较小(锦码值 a, 锦码值 b) { return 无标签爻值(整数(a) < 整数(b)); }
-static 锦码值 相减(锦码值 a, 锦码值 b) { return 整数值(static_cast<int64_t>(a.载荷 - b.载荷)); }
+// Wraps like 加: unsigned arithmetic is defined on overflow.
+static 锦码值 相减(锦码值 a, 锦码值 b) {
+  return 整数值(static_cast<int64_t>(static_cast<uint64_t>(整数(a)) - static_cast<uint64_t>(整数(b))));
+}
 static 锦码值 是零(锦码值 n) { return 无标签爻值(整数(n) == 0); }
 // b when a < b, else a: equal arguments give the first.
 static 锦码值 较大者(锦码值 a, 锦码值 b) { return 整数(a) < 整数(b) ? b : a; }

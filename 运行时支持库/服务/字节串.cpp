@@ -21,7 +21,7 @@
 
 锦码值 锦码_字节串_单字节(锦码值 字节) {
   // Taken as unsigned, every negative value is past 255 too.
-  uint64_t b = 字节.载荷;
+  uint64_t b = static_cast<uint64_t>(整数(字节));
   if (b >= 256) 报错并中止("构造单字节串：字节必须在零至二百五十五之间");
   锦码值 串 = 新堆串(1);
   串字节(串)[0] = static_cast<char>(b);

@@ -10,7 +10,7 @@
 // Integers
 // ---------------------------------------------------------------------------
 // Unsigned arithmetic wraps by definition; the signed operations would not.
-static uint64_t 位(锦码值 n) { return n.载荷; }
+static uint64_t 位(锦码值 n) { return static_cast<uint64_t>(整数(n)); }
 
 锦码值 锦码_整数加(锦码值 a, 锦码值 b) { return 整数值(static_cast<int64_t>(位(a) + 位(b))); }
 锦码值 锦码_整数乘(锦码值 a, 锦码值 b) { return 整数值(static_cast<int64_t>(位(a) * 位(b))); }
@@ -66,5 +66,6 @@ static 锦码值 格式化成串(const char* 格式, 数 值) {
 
 锦码值 锦码_整数转小数(锦码值 n) { return 小数值(static_cast<double>(整数(n))); }
 
+// strtoll: the strtol conversion with a 64-bit result on every platform.
 锦码值 锦码_字符串转整数(锦码值 文本) { return 整数值(strtoll(串字节(文本), nullptr, 10)); }
 锦码值 锦码_字符串转小数(锦码值 文本) { return 小数值(strtod(串字节(文本), nullptr)); }

@@ -18,9 +18,10 @@
 // the empty string, and the area is never read.
 锦码值 锦码_格式化当前本地日期时间(锦码值 格式) {
   size_t 区长 = 2 * 串长(格式);
+  if (区长 == 0) return 新堆串(0);
   time_t 此刻 = time(nullptr);
   const tm* 本地 = localtime(&此刻);
-  if (区长 == 0 || 本地 == nullptr) return 新堆串(0);
+  if (本地 == nullptr) return 新堆串(0);
   std::vector<char> 区(区长);
   size_t 长度 = strftime(区.data(), 区长, 串字节(格式), 本地);
   return 新堆串(区.data(), 长度);
