@@ -254,9 +254,11 @@ class EmulatedGitHub:
         env["PATH"] = self.bin_dir + os.pathsep + env.get("PATH", "")
         return env
 
-    def gh(self, *args, cwd=None):
-        """Run gh against the emulator; a CompletedProcess of bytes."""
-        return subprocess.run([os.path.join(self.bin_dir, "gh"), *args],
+    def gh(self, *args, cwd=None, record=True):
+        """Run gh against the emulator; a CompletedProcess of bytes.
+        With `record` it runs through the recorder and shows in calls()."""
+        program = os.path.join(self.bin_dir, "gh") if record else self.real_gh
+        return subprocess.run([program, *args],
                               cwd=cwd or self.root, env=self.env(),
                               stdin=subprocess.DEVNULL,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE,
@@ -305,6 +307,19 @@ class EmulatedGitHub:
         db = self.store.snapshot()
         return {a["name"]: a["id"] for a in
                 Store.release_assets(db, self._release(db, tag))}
+
+    def release_id(self, tag):
+        return self._release(self.store.snapshot(), tag)["id"]
+
+    def upload_path(self, tag):
+        """The path of the release's upload URL, as the request log shows
+        it."""
+        return "/api/uploads/repos/%s/releases/%d/assets" % (
+            self.repo, self.release_id(tag))
+
+    def upload_url(self, tag):
+        """The release's upload URL without its query, as gh quotes it."""
+        return "https://%s%s" % (self.host, self.upload_path(tag))
 
     def _release(self, db, tag):
         rel = Store.release_by_tag(db, self.repo, tag)

@@ -14,7 +14,7 @@ import ssl
 import tempfile
 import unittest
 
-from . import graphql
+from . import graphql, messages
 from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub, missing_prerequisites
 from .certs import make_certificates, openssl_available
 from .server import EmulatorServer
@@ -99,18 +99,11 @@ class WithEmulator(unittest.TestCase):
         return [t for t in self.traffic() if t[0] in ("POST", "DELETE")
                 and t[1] != "/api/graphql"]
 
-    def release_id(self, tag):
-        db = self.github.store.snapshot()
-        return next(r["id"] for r in db["releases"].values()
-                    if r["tag_name"] == tag)
-
-    def upload_url(self, tag, name=ASSET):
-        return ("https://%s/api/uploads/repos/%s/releases/%d/assets"
-                % (self.github.host, REPO, self.release_id(tag)))
+    def upload_url(self, tag):
+        return self.github.upload_url(tag)
 
     def upload_path(self, tag):
-        return "/api/uploads/repos/%s/releases/%d/assets" % (
-            REPO, self.release_id(tag))
+        return self.github.upload_path(tag)
 
     def asset_path(self, tag, name=ASSET):
         return "/api/v3/repos/%s/releases/assets/%d" % (
@@ -125,13 +118,7 @@ class ClientOperations(WithEmulator):
         status, out, err = self.gh(auth_status())
         host = self.github.host
         self.assertEqual((status, out), (0, ""))
-        self.assertEqual(err, (
-            "%s\n"
-            "  ✓ Logged in to %s as qelun-publisher (GH_ENTERPRISE_TOKEN)\n"
-            "  ✓ Git operations for %s configured to use https protocol.\n"
-            "  ✓ Token: ghp_%s\n"
-            "  ✓ Token scopes: gist, read:org, repo, workflow\n")
-            % (host, host, host, "*" * (len(self.github.token) - 4)))
+        self.assertEqual(err, messages.auth_ok(host, self.github.token))
         requests = self.github.requests()
         self.assertEqual([(r["method"], r["path"]) for r in requests],
                          [("GET", "/api/v3/"), ("POST", "/api/graphql")])
@@ -164,7 +151,7 @@ class ClientOperations(WithEmulator):
         with self.github.store.transaction() as (db, _):
             db["releases"].clear()
         self.assertEqual(self.gh(asset_names()),
-                         (1, "", "release not found\n"))
+                         (1, "", messages.RELEASE_NOT_FOUND))
 
     def test_upload_without_clobber_adds_a_new_name_only(self):
         name = "bootstrap-bundle-%s.tar.gz" % ("ab" * 20)
@@ -176,9 +163,8 @@ class ClientOperations(WithEmulator):
         self.assertEqual(self.writes(), [
             ("POST", self.upload_path(HISTORICAL), 201)])
         # A second upload of the same name is refused by gh itself.
-        self.assertEqual(self.gh(upload(HISTORICAL, path)), (
-            1, "", "asset under the same name already exists: [%s]\n"
-            % name))
+        self.assertEqual(self.gh(upload(HISTORICAL, path)),
+                         (1, "", messages.upload_name_taken(name)))
         self.assertEqual(self.writes(), [])
         self.assertEqual(self.github.read_asset(HISTORICAL, name), NEW)
 
@@ -223,9 +209,8 @@ class ClientOperations(WithEmulator):
     def test_download_without_the_asset(self):
         self.github.seed_release("empty")
         folder = os.path.join(self.github.root, "d")
-        cases = [("release without assets", "empty",
-                  "no assets to download\n"),
-                 ("no such release", "missing", "release not found\n")]
+        cases = [("release without assets", "empty", messages.NO_ASSETS),
+                 ("no such release", "missing", messages.RELEASE_NOT_FOUND)]
         for name, tag, message in cases:
             with self.subTest(name):
                 self.assertEqual(self.gh(download(folder, tag)),
@@ -238,8 +223,7 @@ class Faults(WithEmulator):
     """What gh does when the emulator misbehaves on purpose."""
 
     def bad_gateway(self, tag):
-        return "HTTP 502: 502 Bad Gateway (%s?label=&name=%s)\n" % (
-            self.upload_url(tag), ASSET)
+        return messages.upload_bad_gateway(self.upload_url(tag), ASSET)
 
     def test_upload_502_against_the_retries(self):
         # name, release has the asset (so --clobber deletes it), failures,
@@ -303,10 +287,8 @@ class Faults(WithEmulator):
     def test_wrong_token_fails_every_command_and_changes_nothing(self):
         self.github.revoke_token()
         host = self.github.host
-        self.assertEqual(self.gh(auth_status()), (1, "", (
-            "%s\n  X %s: authentication failed\n"
-            "  - The %s token in GH_ENTERPRISE_TOKEN is no longer valid.\n")
-            % (host, host, host)))
+        self.assertEqual(self.gh(auth_status()),
+                         (1, "", messages.auth_refused(host)))
         self.assertEqual(self.traffic(), [("GET", "/api/v3/", 401)])
         path = self.file(ASSET, NEW, "new")
         for argv in (asset_names(), upload(HISTORICAL, path),
@@ -328,12 +310,12 @@ class Faults(WithEmulator):
         data = b"0123456789" * 1000
         # name, fault, gh's status and error output, bytes left on disk
         cases = [
-            ("connection dropped", dict(keep=1234), 1, "unexpected EOF\n",
+            ("connection dropped", dict(keep=1234), 1, messages.CUT_SHORT,
              data[:1234]),
             ("short body announced as such", dict(keep=1234,
                                                   full_length=False),
              0, "", data[:1234]),
-            ("nothing at all sent", dict(keep=0), 1, "unexpected EOF\n",
+            ("nothing at all sent", dict(keep=0), 1, messages.CUT_SHORT,
              b""),
         ]
         for name, fault, status, err, left in cases:
@@ -376,8 +358,7 @@ class Faults(WithEmulator):
             with self.subTest(attempt):
                 path = self.file(ASSET, data, attempt)
                 self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)), (
-                    1, "", "HTTP 422: Validation Failed (%s?label=&name=%s)\n"
-                    "ReleaseAsset.name already exists\n" % (url, ASSET)))
+                    1, "", messages.upload_already_exists(url, ASSET)))
                 # Not retried: a 4xx answer is final for gh.
                 self.assertEqual(self.writes(), [
                     ("DELETE", old_path, 204),

@@ -1,0 +1,297 @@
+"""End-to-end runs of the built release tool with Debian's gh and real git,
+against the emulated GitHub on loopback.
+
+The same assertions as the stand-in runs of test_publish.py (exact standard
+output, exception texts, exit status, the releases afterwards), here with
+the outputs of the real client, and in addition what only the emulator's
+request log shows: nothing on "continuous-bootstrap" is touched before the
+backup has arrived whole, and the restore is one run of the client.
+
+Skipped when gh (or openssl, for the test certificates) is missing, or the
+tool is not built.  The tool is build/ql发布连续自举包, or the file named by
+QL_TOOL.
+"""
+
+import os
+import unittest
+
+from github_emulator import UPLOAD_ATTEMPTS, messages, missing_prerequisites
+from github_emulator.sandbox_backend import RealGh
+from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, Sandbox
+from test_publish import E2E, TOOL, read, text
+from transcript import STEP_FAILS, SUCCESS_LINE, ends_uncaught, failure_text
+
+
+def setUpModule():
+    reason = missing_prerequisites()
+    if reason:
+        raise unittest.SkipTest(reason)
+    if not TOOL.is_file():
+        if os.environ.get("QL_TOOL"):
+            raise RuntimeError(f"QL_TOOL names no file: {TOOL}")
+        raise unittest.SkipTest(f"the release tool is not built yet: {TOOL}")
+
+
+class RealClient(E2E):
+    def sandbox(self, **kw):
+        sb = Sandbox(tool=TOOL, gh=RealGh(), **kw)
+        self.addCleanup(sb.cleanup)
+        self.github = sb.gh.github
+        return sb
+
+    def publish(self, sb, *args, **kw):
+        self.github.clear_requests()
+        return super().publish(sb, *args, **kw)
+
+    # -- what the client sees -------------------------------------------
+
+    def through_client(self, tag, name):
+        """Asset `name` of `tag` as gh downloads it (not via the record)."""
+        folder = os.path.join(self.github.root, "check-" + os.urandom(4).hex())
+        p = self.github.gh("release", "download", tag, "--pattern", name,
+                           "--dir", folder, "--clobber", "--repo", GH_REPO,
+                           record=False)
+        self.assertEqual(p.returncode, 0, p.stderr)
+        return read(os.path.join(folder, name))
+
+    def served(self):
+        """{tag: {name: bytes as downloaded by gh}} for both releases."""
+        return {tag: {name: self.through_client(tag, name)
+                      for name in self.github.list_assets(tag)}
+                for tag in (HISTORICAL, CONTINUOUS)}
+
+    # -- what the request log shows -------------------------------------
+
+    def continuous_writes(self, requests, asset_ids):
+        """Indexes of the requests that change "continuous-bootstrap":
+        deletes of its assets `asset_ids` and uploads to it."""
+        deletes = {"/api/v3/repos/%s/releases/assets/%d" % (GH_REPO, i)
+                   for i in asset_ids}
+        upload = self.github.upload_path(CONTINUOUS)
+        return [i for i, r in enumerate(requests)
+                if (r["method"] == "DELETE" and r["path"] in deletes)
+                or (r["method"] == "POST" and r["path"] == upload)]
+
+    def assertNothingTouchedBeforeTheBackup(self, old_ids):
+        """The old asset was downloaded whole before any change to the
+        release; returns the request log of the run."""
+        requests = self.github.requests()
+        backups = [i for i, r in enumerate(requests)
+                   if r["path"] in {"/_storage/%d" % a for a in old_ids}
+                   and r["status"] == 200 and "fault" not in r]
+        writes = self.continuous_writes(requests, old_ids)
+        if writes:
+            self.assertTrue(backups, "the release changed, no backup came")
+            self.assertLess(backups[0], writes[0],
+                            "the release changed before the backup came")
+        return requests
+
+    def uploads_to_continuous(self, p):
+        return [c.argv for c in p.gh
+                if c.argv[:3] == ["release", "upload", CONTINUOUS]]
+
+    def posts(self, requests, tag):
+        path = self.github.upload_path(tag)
+        return [r["status"] for r in requests
+                if r["method"] == "POST" and r["path"] == path]
+
+    def block(self, blocks, key):
+        return next(b for b in blocks if b.key == key)
+
+
+class Publishing(RealClient):
+    def test_first_and_second_publish_of_one_commit(self):
+        sb = self.sandbox()
+        hist_name = f"bootstrap-bundle-{sb.head()}.tar.gz"
+
+        old_ids = self.github.asset_ids(CONTINUOUS).values()
+        first = self.publish(sb)
+        plan1, blocks = self.assertPublished(sb, first)
+        self.assertEqual(self.block(blocks, "login").err,
+                         messages.auth_ok(self.github.host, self.github.token))
+        built1 = read(plan1.archive)
+        self.assertEqual(self.served(), {HISTORICAL: {hist_name: built1},
+                                         CONTINUOUS: {ASSET: built1}})
+        self.assertEqual(read(plan1.backup), OLD_ASSET)
+        requests = self.assertNothingTouchedBeforeTheBackup(old_ids)
+        self.assertEqual(self.posts(requests, HISTORICAL), [201])
+        self.assertEqual(self.posts(requests, CONTINUOUS), [201])
+        hist_id = self.github.asset_ids(HISTORICAL)[hist_name]
+
+        old_ids = self.github.asset_ids(CONTINUOUS).values()
+        second = self.publish(sb)
+        plan2, _ = self.assertPublished(sb, second, historical=False)
+        built2 = read(plan2.archive)
+        self.assertEqual(read(plan2.backup), built1)
+        self.assertEqual(self.served(), {HISTORICAL: {hist_name: built1},
+                                         CONTINUOUS: {ASSET: built2}})
+        requests = self.assertNothingTouchedBeforeTheBackup(old_ids)
+        self.assertEqual(self.posts(requests, HISTORICAL), [])
+        self.assertEqual(self.github.asset_ids(HISTORICAL),
+                         {hist_name: hist_id}, "the per-commit asset changed")
+
+
+class FailedUpload(RealClient):
+    def failed_run(self, sb):
+        """A run whose upload failed: checks what every such run shares and
+        returns (plan, upload call, restore call, request log)."""
+        old_ids = self.github.asset_ids(CONTINUOUS).values()
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="upload"))
+        self.assertEqual(self.uploads_to_continuous(p),
+                         [plan.upload_argv, plan.restore_argv],
+                         "not exactly one restore after the upload")
+        self.assertEqual(read(plan.backup), OLD_ASSET)
+        self.assertFalse(os.path.exists(os.path.join(plan.ws, "发布后核验")))
+        self.assertEqual(self.github.list_assets(HISTORICAL),
+                         [f"bootstrap-bundle-{plan.commit}.tar.gz"])
+        requests = self.assertNothingTouchedBeforeTheBackup(old_ids)
+        return p, plan, self.call(p, plan.upload_argv), \
+            self.call(p, plan.restore_argv), requests
+
+    def test_upload_fails_and_the_restore_succeeds(self):
+        sb = self.sandbox()
+        # Exactly enough 502s to outlast one run's retries.
+        self.github.fail_uploads(CONTINUOUS, UPLOAD_ATTEMPTS)
+        p, plan, up, back, requests = self.failed_run(sb)
+        url = self.github.upload_url(CONTINUOUS)
+        self.assertEqual((up.status, up.stdout, up.stderr),
+                         (1, "", messages.upload_bad_gateway(url, ASSET)))
+        self.assertEqual(back.status, 0)
+        self.assertStderr(p, plan.stderr_items(until="upload"), ends_uncaught(
+            failure_text("发布新资产失败；旧资产已经自动恢复", up.stdout,
+                         up.stderr)))
+        self.assertEqual(self.posts(requests, CONTINUOUS),
+                         [502] * UPLOAD_ATTEMPTS + [201])
+        self.assertEqual(self.served()[CONTINUOUS], {ASSET: OLD_ASSET})
+
+    def test_upload_and_restore_both_fail(self):
+        # name, fault, what gh says each time, POST answers of the run,
+        # what the release serves afterwards
+        cases = [
+            ("every upload answers 502",
+             lambda g: g.fail_uploads(CONTINUOUS, None),
+             messages.upload_bad_gateway, [502] * (2 * UPLOAD_ATTEMPTS),
+             {}),
+            ("an asset that cannot be replaced",
+             lambda g: g.jam_asset(CONTINUOUS, ASSET),
+             messages.upload_already_exists, [422, 422],
+             {ASSET: OLD_ASSET}),
+        ]
+        for name, fault, said, posted, after in cases:
+            with self.subTest(name):
+                sb = self.sandbox()
+                fault(self.github)
+                p, plan, up, back, requests = self.failed_run(sb)
+                url = self.github.upload_url(CONTINUOUS)
+                for call in (up, back):
+                    self.assertEqual((call.status, call.stdout, call.stderr),
+                                     (1, "", said(url, ASSET)))
+                message = (failure_text("发布新资产失败", up.stdout, up.stderr)
+                           + "\n自动恢复旧资产也失败："
+                           + failure_text("回滚失败", back.stdout, back.stderr))
+                self.assertStderr(p, plan.stderr_items(until="upload"),
+                                  ends_uncaught(message))
+                self.assertEqual(self.posts(requests, CONTINUOUS), posted)
+                self.assertEqual(self.served()[CONTINUOUS], after)
+
+
+class Verification(RealClient):
+    def test_verification_download_that_differs(self):
+        # name, fault, the step that fails
+        cases = [
+            ("served shorter than uploaded",
+             lambda g: g.cut_downloads(skip=1, full_length=False,
+                                       tag=CONTINUOUS), "cmp"),
+            ("storage kept half of the upload",
+             lambda g: g.corrupt_uploads(CONTINUOUS), "cmp"),
+            ("verification download cut short",
+             lambda g: g.cut_downloads(skip=1, tag=CONTINUOUS),
+             "verify_download"),
+        ]
+        for name, fault, step in cases:
+            with self.subTest(name):
+                sb = self.sandbox()
+                fault(self.github)
+                p = self.publish(sb)
+                self.assertStatus(p, 1)
+                plan = self.plan(sb, p)
+                up = self.call(p, plan.upload_argv)
+                self.assertEqual(text(p.stdout),
+                                 plan.stdout(until=step, upload=up))
+                self.assertNotIn(SUCCESS_LINE, text(p.stdout))
+                blocks = self.assertStderr(
+                    p, plan.stderr_items(until=step, upload=up), STEP_FAILS)
+                self.assertGhBlocksMatchCalls(p, blocks, plan)
+                if step == "verify_download":
+                    self.assertEqual(blocks[-1].err, messages.CUT_SHORT)
+                else:
+                    self.assertNotEqual(blocks[-1].out + blocks[-1].err, "")
+                # No restore: the new asset stays, the old lies in the
+                # workspace.
+                self.assertEqual(self.uploads_to_continuous(p),
+                                 [plan.upload_argv])
+                self.assertEqual(read(plan.backup), OLD_ASSET)
+                self.assertNotEqual(read(plan.verify), read(plan.archive))
+                self.assertEqual(self.github.list_assets(CONTINUOUS), [ASSET])
+
+
+class BackupAndLogin(RealClient):
+    def test_backup_that_does_not_arrive_replaces_nothing(self):
+        # name, sandbox releases, fault, what gh says
+        cases = [
+            ("download cut short", "default",
+             lambda g: g.cut_downloads(tag=CONTINUOUS), messages.CUT_SHORT),
+            ("release without the asset", None, lambda g: None,
+             messages.NO_ASSETS),
+        ]
+        for name, releases, fault, said in cases:
+            with self.subTest(name):
+                sb = self.sandbox(releases=releases)
+                if releases is None:
+                    sb.create_release(CONTINUOUS, {})
+                    sb.create_release(HISTORICAL, {})
+                fault(self.github)
+                before = self.github.asset_ids(CONTINUOUS)
+                p = self.publish(sb)
+                self.assertStatus(p, 1)
+                plan = self.plan(sb, p)
+                self.assertEqual(text(p.stdout), plan.stdout(until="backup"))
+                blocks = self.assertStderr(
+                    p, plan.stderr_items(until="backup"), STEP_FAILS)
+                self.assertGhBlocksMatchCalls(p, blocks, plan)
+                self.assertEqual((blocks[-1].out, blocks[-1].err), ("", said))
+                self.assertEqual(self.uploads_to_continuous(p), [])
+                self.assertEqual(self.continuous_writes(
+                    self.github.requests(), before.values()), [])
+                self.assertEqual(self.github.asset_ids(CONTINUOUS), before)
+                if before:
+                    self.assertEqual(self.served()[CONTINUOUS],
+                                     {ASSET: OLD_ASSET})
+
+    def test_refused_login_stops_before_the_build(self):
+        sb = self.sandbox()
+        sb.gh.set_logged_in(False)
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="login"))
+        blocks = self.assertStderr(p, plan.stderr_items(until="login"),
+                                   STEP_FAILS)
+        self.assertEqual((blocks[-1].out, blocks[-1].err),
+                         ("", messages.auth_refused(self.github.host)))
+        self.assertEqual([c.argv for c in p.gh], [["auth", "status"]])
+        self.assertEqual([(r["method"], r["path"], r["status"])
+                          for r in self.github.requests()],
+                         [("GET", "/api/v3/", 401)])
+        self.assertEqual(os.listdir(plan.ws), [])
+        self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
+        self.assertEqual(sb.list_releases(),
+                         {CONTINUOUS: [ASSET], HISTORICAL: []})
+        self.assertEqual(self.github.read_asset(CONTINUOUS, ASSET), OLD_ASSET)
+
+
+if __name__ == "__main__":
+    unittest.main()
