@@ -603,8 +603,10 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 self.read_body()
             except (OSError, ValueError):
                 self.close_connection = True
-        self._send(response)
+        # Logged before the answer goes out, so that a client that has its
+        # answer finds the request in the log.
         emulator.store.log(self._log_entry(response))
+        self._send(response)
 
     def _send(self, response):
         self.send_response(response.status)
