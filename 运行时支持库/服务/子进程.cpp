@@ -1,0 +1,331 @@
+// Running outside programs to completion.
+//
+// Each call builds the argument vector over the strings' own bytes, starts
+// the child with posix_spawnp and file actions that set up its standard
+// streams, captures or discards what it writes, and waits for it. Every
+// descriptor opened here is closed and every child started is waited for
+// before a call returns or stops the program.
+#include "子进程.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+static constexpr size_t 读块大小 = 16384;
+static constexpr char 空设备[] = "/dev/null";
+
+// ---------------------------------------------------------------------------
+// Argument vector
+// ---------------------------------------------------------------------------
+// Slot 0 the command, then the arguments, then the end marker; each slot
+// points at a string's own NUL-terminated bytes, so an argument holding a
+// zero byte simply ends there.
+static char** 新参数向量(锦码值 命令, 锦码值 参数数组) {
+  uint64_t n = 锦码_数组长度(参数数组);
+  // n + 2 pointer slots must be countable in bytes.
+  if (n >= (UINT64_C(1) << 61) - 2) 报错并中止("子进程参数过多");
+  auto** 向量 = static_cast<char**>(malloc((n + 2) * sizeof(char*)));
+  if (!向量) 报错并中止("无法分配子进程参数数组");
+  向量[0] = 串字节(命令);
+  const 锦码值* 参数 = 锦码_数组元素(参数数组);
+  for (uint64_t i = 0; i < n; ++i) 向量[i + 1] = 串字节(参数[i]);
+  向量[n + 1] = nullptr;
+  return 向量;
+}
+
+// ---------------------------------------------------------------------------
+// Descriptors and spawning
+// ---------------------------------------------------------------------------
+static void 关闭端(int* 端) {
+  if (*端 >= 0) {
+    close(*端);
+    *端 = -1;
+  }
+}
+
+static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
+  int 旧 = fcntl(端, 读命令);
+  return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
+}
+
+// A pipe whose ends are close-on-exec (the child gets only the duplicates
+// the file actions make) and whose read end never blocks. Returns 0 or the
+// error number; on failure both ends are closed and -1.
+static int 创建捕获管道(int 端[2]) {
+  if (pipe(端) != 0) {
+    int 错误 = errno;
+    端[0] = 端[1] = -1;
+    return 错误;
+  }
+  if (添加标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) &&
+      添加标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK))
+    return 0;
+  int 错误 = errno;
+  关闭端(&端[0]);
+  关闭端(&端[1]);
+  return 错误;
+}
+
+// Spawns 命令 with the file actions 记录动作 writes, no attributes and the
+// process's environment. The actions are released whatever happens.
+// Returns 0 or the error number.
+template <typename 动作记录>
+static int 按动作派生(const char* 命令, char** 向量, pid_t* 进程, 动作记录 记录动作) {
+  posix_spawn_file_actions_t 动作;
+  int 错误 = posix_spawn_file_actions_init(&动作);
+  if (错误) return 错误;
+  错误 = 记录动作(&动作);
+  if (!错误) 错误 = posix_spawnp(进程, 命令, &动作, nullptr, 向量, environ);
+  posix_spawn_file_actions_destroy(&动作);
+  return 错误;
+}
+
+// Duplicates a pipe's write end onto the child's descriptor 目标 and closes
+// the pipe's own ends there.
+static int 记录管道到(posix_spawn_file_actions_t* 动作, const int 端[2], int 目标) {
+  int 错误 = posix_spawn_file_actions_adddup2(动作, 端[1], 目标);
+  if (!错误) 错误 = posix_spawn_file_actions_addclose(动作, 端[0]);
+  if (!错误 && 端[1] != 目标) 错误 = posix_spawn_file_actions_addclose(动作, 端[1]);
+  return 错误;
+}
+
+// The child reads /dev/null and writes into two fresh pipes, whose read ends
+// come back in 输出读端 and 错误读端 (-1 unless the spawn worked).
+static int 派生捕获进程(const char* 命令, char** 向量, pid_t* 进程, int* 输出读端, int* 错误读端) {
+  int 输出[2], 错误管道[2];
+  *输出读端 = *错误读端 = -1;
+  int 错误 = 创建捕获管道(输出);
+  if (错误) return 错误;
+  错误 = 创建捕获管道(错误管道);
+  if (错误) {
+    关闭端(&输出[0]);
+    关闭端(&输出[1]);
+    return 错误;
+  }
+  错误 = 按动作派生(命令, 向量, 进程, [&](posix_spawn_file_actions_t* 动作) {
+    int e = posix_spawn_file_actions_addopen(动作, STDIN_FILENO, 空设备, O_RDONLY, 0);
+    if (!e) e = 记录管道到(动作, 输出, STDOUT_FILENO);
+    if (!e) e = 记录管道到(动作, 错误管道, STDERR_FILENO);
+    return e;
+  });
+  关闭端(&输出[1]);
+  关闭端(&错误管道[1]);
+  if (错误) {
+    关闭端(&输出[0]);
+    关闭端(&错误管道[0]);
+    return 错误;
+  }
+  *输出读端 = 输出[0];
+  *错误读端 = 错误管道[0];
+  return 0;
+}
+
+// All three standard streams of the child are /dev/null.
+static int 派生静默进程(const char* 命令, char** 向量, pid_t* 进程) {
+  return 按动作派生(命令, 向量, 进程, [](posix_spawn_file_actions_t* 动作) {
+    int e = posix_spawn_file_actions_addopen(动作, STDIN_FILENO, 空设备, O_RDONLY, 0);
+    if (!e) e = posix_spawn_file_actions_addopen(动作, STDOUT_FILENO, 空设备, O_WRONLY, 0);
+    if (!e) e = posix_spawn_file_actions_addopen(动作, STDERR_FILENO, 空设备, O_WRONLY, 0);
+    return e;
+  });
+}
+
+static void 报告派生失败(锦码值 命令, int 错误) {
+  fprintf(stderr, "派生子进程失败： %s: %s\n", 串字节(命令), strerror(错误));
+}
+
+// Waits for the child, again after an interruption. Returns 0 or the error.
+static int 等待子进程(pid_t 进程, int* 状态) {
+  while (waitpid(进程, 状态, 0) < 0)
+    if (errno != EINTR) return errno;
+  return 0;
+}
+
+static bool 正常退出且为零(int 状态) { return WIFEXITED(状态) && WEXITSTATUS(状态) == 0; }
+
+// A child ended by signal s gives 128 + s, otherwise its exit status.
+static int64_t 退出码(int 状态) { return WIFSIGNALED(状态) ? 128 + WTERMSIG(状态) : WEXITSTATUS(状态); }
+
+// ---------------------------------------------------------------------------
+// Capture
+// ---------------------------------------------------------------------------
+// Bytes from the platform's allocator, always followed by a zero byte.
+struct 捕获缓冲 {
+  char* 字节;
+  uint64_t 长度;
+  uint64_t 容量;
+};
+
+static bool 初始化捕获缓冲(捕获缓冲* 缓冲) {
+  缓冲->字节 = static_cast<char*>(malloc(1));
+  if (!缓冲->字节) return false;
+  缓冲->字节[0] = '\0';
+  缓冲->长度 = 0;
+  缓冲->容量 = 1;
+  return true;
+}
+
+// Doubling keeps appending linear in the output's size. Returns 0 or ENOMEM.
+static int 追加(捕获缓冲* 缓冲, const char* 字节, uint64_t n) {
+  if (n > UINT64_MAX - 1 - 缓冲->长度) return ENOMEM;
+  uint64_t 需要 = 缓冲->长度 + n + 1;
+  if (需要 > 缓冲->容量) {
+    uint64_t 容量 = 缓冲->容量;
+    while (容量 < 需要) 容量 = (容量 >> 63) ? 需要 : 容量 * 2;
+    void* 新 = realloc(缓冲->字节, 容量);
+    if (!新) return ENOMEM;
+    缓冲->字节 = static_cast<char*>(新);
+    缓冲->容量 = 容量;
+  }
+  memcpy(缓冲->字节 + 缓冲->长度, 字节, n);
+  缓冲->长度 += n;
+  缓冲->字节[缓冲->长度] = '\0';
+  return 0;
+}
+
+// Reads the end until it would block; at end of file the end is closed.
+// Returns 0 or the error number.
+static int 排空(int* 端, 捕获缓冲* 缓冲, char* 块) {
+  for (;;) {
+    ssize_t n = read(*端, 块, 读块大小);
+    if (n > 0) {
+      int 错误 = 追加(缓冲, 块, static_cast<uint64_t>(n));
+      if (错误) return 错误;
+    } else if (n == 0) {
+      关闭端(端);
+      return 0;
+    } else if (errno != EINTR) {
+      return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
+    }
+  }
+}
+
+// Drains both pipes from one poll loop, so a child filling one of them while
+// the other is quiet never blocks against us. Both ends are closed when it
+// returns. Returns 0 or the loop's error number.
+static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
+  char 块[读块大小];
+  int 错误 = 0;
+  while (!错误 && (端[0] >= 0 || 端[1] >= 0)) {
+    pollfd 等待[2] = {{端[0], POLLIN, 0}, {端[1], POLLIN, 0}};
+    if (poll(等待, 2, -1) < 0) {
+      if (errno != EINTR) 错误 = errno;
+      continue;
+    }
+    for (int i = 0; i < 2 && !错误; ++i) {
+      if (端[i] < 0 || 等待[i].revents == 0) continue;
+      if (等待[i].revents & POLLNVAL)
+        错误 = EBADF;
+      else if (等待[i].revents & (POLLIN | POLLHUP | POLLERR))
+        错误 = 排空(&端[i], &缓冲[i], 块);
+    }
+  }
+  关闭端(&端[0]);
+  关闭端(&端[1]);
+  return 错误;
+}
+
+锦码值 锦码_同步运行子进程并获取输出(锦码值 命令, 锦码值 参数数组) {
+  char** 向量 = 新参数向量(命令, 参数数组);
+  捕获缓冲 缓冲[2] = {};
+  if (!初始化捕获缓冲(&缓冲[0]) || !初始化捕获缓冲(&缓冲[1])) {
+    free(缓冲[0].字节);
+    free(缓冲[1].字节);
+    free(向量);
+    报错并中止("无法分配子进程输出缓冲区");
+  }
+  pid_t 进程;
+  int 端[2];
+  int 错误 = 派生捕获进程(串字节(命令), 向量, &进程, &端[0], &端[1]);
+  free(向量);
+  if (错误) {
+    报告派生失败(命令, 错误);
+    free(缓冲[0].字节);
+    free(缓冲[1].字节);
+    报错并中止("派生子进程失败");
+  }
+  int 循环错误 = 捕获输出(端, 缓冲);
+  int 状态 = 0;
+  int 等待错误 = 等待子进程(进程, &状态);
+  if (循环错误 || 等待错误) {
+    fprintf(stderr, "子进程输入输出失败： %s\n", strerror(循环错误 ? 循环错误 : 等待错误));
+    free(缓冲[0].字节);
+    free(缓冲[1].字节);
+    报错并中止("子进程执行失败");
+  }
+  // The heap block grows in place when the outputs exceed the room left.
+  锦码值 标准输出 = 新堆串(缓冲[0].字节, 缓冲[0].长度);
+  锦码值 标准错误 = 新堆串(缓冲[1].字节, 缓冲[1].长度);
+  free(缓冲[0].字节);
+  free(缓冲[1].字节);
+  return 新元组({爻值(正常退出且为零(状态)), 标准输出, 标准错误});
+}
+
+锦码值 锦码_同步运行子进程(锦码值 命令, 锦码值 参数数组) {
+  char** 向量 = 新参数向量(命令, 参数数组);
+  pid_t 进程;
+  int 错误 = 派生静默进程(串字节(命令), 向量, &进程);
+  free(向量);
+  if (错误) {
+    报告派生失败(命令, 错误);
+    return 爻值(false);
+  }
+  int 状态 = 0;
+  错误 = 等待子进程(进程, &状态);
+  if (错误) {
+    fprintf(stderr, "等待子进程失败： %s\n", strerror(错误));
+    return 爻值(false);
+  }
+  return 爻值(正常退出且为零(状态));
+}
+
+// ---------------------------------------------------------------------------
+// Runs that give the exit code
+// ---------------------------------------------------------------------------
+struct 运行结局 {
+  int 派生错误;
+  int 等待错误;
+  int 状态;
+};
+
+// Spawns with standard input from /dev/null or inherited, the outputs
+// inherited, and waits. Failures have been reported when it returns.
+static 运行结局 运行并等待(锦码值 命令, 锦码值 参数数组, bool 标准输入接空设备) {
+  char** 向量 = 新参数向量(命令, 参数数组);
+  pid_t 进程;
+  int 错误 = 按动作派生(串字节(命令), 向量, &进程, [&](posix_spawn_file_actions_t* 动作) {
+    return 标准输入接空设备 ? posix_spawn_file_actions_addopen(动作, STDIN_FILENO, 空设备, O_RDONLY, 0) : 0;
+  });
+  free(向量);
+  if (错误) {
+    报告派生失败(命令, 错误);
+    return {错误, 0, 0};
+  }
+  int 状态 = 0;
+  错误 = 等待子进程(进程, &状态);
+  if (错误) fprintf(stderr, "等待子进程失败： %s\n", strerror(错误));
+  return {0, 错误, 状态};
+}
+
+锦码值 锦码_同步运行子进程并传递输出(锦码值 命令, 锦码值 参数数组) {
+  运行结局 结局 = 运行并等待(命令, 参数数组, true);
+  if (结局.派生错误) return 整数值(结局.派生错误);
+  if (结局.等待错误) return 整数值(结局.等待错误);
+  return 整数值(退出码(结局.状态));
+}
+
+锦码值 锦码_同步运行子进程并继承标准流(锦码值 命令, 锦码值 参数数组) {
+  运行结局 结局 = 运行并等待(命令, 参数数组, false);
+  if (结局.派生错误) return 整数值(127);
+  if (结局.等待错误) return 整数值(1);
+  return 整数值(退出码(结局.状态));
+}
