@@ -52,20 +52,13 @@ echo "沙盒已建好：$SANDBOX_ROOT"
 echo "在 $SANDBOX_WORK 中运行：$tool --publish"
 echo
 
-# Standard output goes through tee so that the workspace line can be read
-# back; the tool flushes every line, so both streams still show live.
+# Both streams go straight to the terminal, so they interleave as the tool
+# wrote them. The sandbox's mktemp notes the workspace the tool makes.
 cd "$SANDBOX_WORK"
-{
-  status=0
-  PATH=$SANDBOX_PATH "$tool" --publish || status=$?
-  echo "$status" > "$SANDBOX_ROOT/publish.status"
-} | tee "$SANDBOX_ROOT/publish.stdout"
-status=$(cat "$SANDBOX_ROOT/publish.status")
-
-# The tool prints its workspace; the mktemp log also has it when the run
-# stopped before that line.
-workspace=$(sed -n 's/^临时及回滚目录：//p' "$SANDBOX_ROOT/publish.stdout" | tail -n 1)
-if [ -z "$workspace" ] && [ -f "$SANDBOX_MKTEMP_LOG" ]; then
+status=0
+PATH=$SANDBOX_PATH "$tool" --publish || status=$?
+workspace=
+if [ -f "$SANDBOX_MKTEMP_LOG" ]; then
   workspace=$(tail -n 1 "$SANDBOX_MKTEMP_LOG")
 fi
 

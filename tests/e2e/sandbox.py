@@ -349,12 +349,14 @@ class Sandbox:
     """A working copy, its remote, a GitHub client and releases, all under one /tmp folder.
 
     Keyword options (see OPTION_DEFAULTS) make pieces of the build fail.
+    A kept sandbox (`keep=True`) is left in place by `cleanup`.
     `gh` is a ReleaseBackend (default FakeGh()). `releases="default"` seeds
     continuous-bootstrap with OLD_ASSET and an empty historical-bootstrap;
     None seeds nothing.
     """
 
-    def __init__(self, gh=None, releases="default", tool=None, keep=False, **options):
+    def __init__(self, gh=None, releases="default", tool=None, keep=False, prefix="ql-e2e-sandbox.",
+                 **options):
         unknown = set(options) - set(OPTION_DEFAULTS)
         if unknown:
             raise TypeError(f"unknown sandbox options: {sorted(unknown)}")
@@ -362,7 +364,7 @@ class Sandbox:
         self.keep = keep
         self.tool = Path(tool or os.environ.get("QL_TOOL") or DEFAULT_TOOL)
         self.workspaces = []
-        self.root = Path(os.path.realpath(tempfile.mkdtemp(prefix="ql-e2e-sandbox.", dir="/tmp")))
+        self.root = Path(os.path.realpath(tempfile.mkdtemp(prefix=prefix, dir="/tmp")))
         try:
             self.origin = self.root / "origin.git"
             self.work = self.root / "work"
@@ -642,7 +644,7 @@ def _main(argv):
     a = ap.parse_args(argv)
     # The sandbox outlives this process, and so must an emulated GitHub.
     gh = BACKENDS[a.gh](detached=True) if a.gh == "emulator" else BACKENDS[a.gh]()
-    sb = Sandbox(gh=gh, keep=True)
+    sb = Sandbox(gh=gh, keep=True, prefix="ql-sandbox-publish.")
     env = sb.tool_env()
     for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
                  ("SANDBOX_RELEASES", sb.releases), ("SANDBOX_MKTEMP_LOG", sb.mktemp_log),
