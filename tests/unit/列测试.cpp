@@ -57,6 +57,7 @@ TEST_F(多态列, 附加复制前列而共享后列) {
 
 struct 整列变换例 {
   const char* 名;
+  friend void PrintTo(const 整列变换例& 例, std::ostream* 流) { *流 << 例.名; }
   const 锦码值* 操作;
   std::vector<整数组> 输入;  // the arguments, each a list
   整数组 期望;
@@ -113,6 +114,7 @@ TEST_F(多态列, 长度) {
 // ---------------------------------------------------------------------------
 struct 截取例 {
   const char* 名;
+  friend void PrintTo(const 截取例& 例, std::ostream* 流) { *流 << 例.名; }
   const 锦码值* 操作;
   int64_t n;
   整数组 输入;
@@ -173,6 +175,7 @@ TEST_F(多态列, 第N个) {
 // ---------------------------------------------------------------------------
 struct 缀接例 {
   const char* 名;
+  friend void PrintTo(const 缀接例& 例, std::ostream* 流) { *流 << 例.名; }
   const 锦码值* 操作;
   整数组 缀接;
   整数组 输入;

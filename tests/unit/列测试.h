@@ -38,7 +38,7 @@ template <函数体 体, int 实参个数>
 
 // Values kept across calls (a collection moves what C++ copies point at).
 inline 锦码值& 根(int i) {
-  static 锦码值 槽[4];
+  static 锦码值 槽[8];
   static bool 已登记 = [] {
     for (锦码值& s : 槽) 锦码_登记垃圾回收根(静态对象指针(&s));
     return true;
