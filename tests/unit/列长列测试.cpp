@@ -1,4 +1,5 @@
-// Operations over a list of a million integers, run in a child process whose
+// Operations over a list of a million integers (and the nested-loop ones
+// over a shorter list), run in a child process whose
 // managed stack is 16 MiB: a frame per element would overflow it. A second
 // child also starts with a 1 MiB heap, so collections run throughout and the
 // bodies must keep everything they hold across calls in frame slots.
@@ -98,6 +99,23 @@ static void 运行各项操作() {
   核对(整数(应用(列::长度, {元素(根(1), 1)})) == 元素个数 / 2, "条件分类");
   根(1) = 应用(数组转换::多态列转数组, {根(0)});
   核对(是计数列(应用(数组转换::数组转多态列, {根(1)}), 0, 元素个数), "数组转换");
+
+  // 5, 6 becomes 7, 8, 9 once; every position is compared
+  根(1) = 应用(工具::列查找替换, {整数相等(), 根(0), 整数列({5, 6}), 整数列({7, 8, 9})});
+  核对(整数(应用(列::长度, {根(1)})) == 元素个数 + 1 && 整数(应用(列::第N个, {整数值(7), 根(1)})) == 9,
+       "列查找替换");
+}
+
+// The operations with a loop inside a loop, over 0, ..., 999 twice.
+static void 运行嵌套操作() {
+  根(0) = 应用(工具::整数范围, {整数值(0), 整数值(1000)});
+  根(1) = 应用(列::附加, {根(0), 根(0)});
+  核对(是计数列(应用(工具::移除重复, {整数相等(), 根(1)}), 0, 1000), "移除重复");
+  核对(是计数列(应用(工具::找到重复, {整数相等(), 根(1)}), 0, 1000), "找到重复");
+  核对(真(应用(工具::互为子集, {整数相等(), 根(0), 根(1)})), "互为子集");
+  根(2) = 应用(列::滤, {函数<&是偶数体, 1>(), 根(0)});
+  根(3) = 应用(工具::列减, {整数相等(), 根(0), 根(2)});
+  核对(整数(应用(列::长度, {根(3)})) == 500 && 整数(列头(根(3))) == 1, "列减");
 }
 
 static void 在小栈中运行(bool 小堆) {
@@ -107,6 +125,7 @@ static void 在小栈中运行(bool 小堆) {
   EXPECT_EXIT(
       {
         运行各项操作();
+        运行嵌套操作();
         exit(失败数 == 0 ? 0 : 2);
       },
       testing::ExitedWithCode(0), "");
