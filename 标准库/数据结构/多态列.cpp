@@ -5,7 +5,9 @@
 // the rest of the input and the result under construction (its first and
 // last cell) in frame slots: a long list costs no managed stack per element,
 // and the caller's function still sees the elements in the order the
-// operations are defined by.
+// operations are defined by. A caller's function of several arguments is
+// applied one argument per call, on lines of their own, which spares the
+// general apply body's frame and tuple for every element.
 #include "多态列.h"
 
 #include "运行时支持库/服务/列.h"
@@ -42,7 +44,8 @@ static 锦码体(从右折叠体, 3, 3) {
   局部(2) = 实参(1);                                         // the accumulated value
   while (整数(局部(1)) > 0) {
     局部(1) = 整数值(整数(局部(1)) - 1);
-    调用多(实参(0), 元素(局部(0), static_cast<uint64_t>(整数(局部(1)))), 局部(2));
+    调用(实参(0), 元素(局部(0), static_cast<uint64_t>(整数(局部(1)))));
+    调用(结果(), 局部(2));
     局部(2) = 结果();
   }
   返回(局部(2));
@@ -53,7 +56,8 @@ static 锦码体(从左折叠体, 3, 2) {
   局部(0) = 实参(2);  // the elements still to fold
   局部(1) = 实参(1);  // the accumulated value
   while (是缀(局部(0))) {
-    调用多(实参(0), 列头(局部(0)), 局部(1));
+    调用(实参(0), 列头(局部(0)));
+    调用(结果(), 局部(1));
     局部(1) = 结果();
     局部(0) = 列尾(局部(0));
   }
@@ -88,7 +92,8 @@ static 锦码体(从左态射折叠体, 3, 4) {
   局部(2) = 罄值();   // its last cell
   局部(3) = 实参(1);  // the state
   while (是缀(局部(0))) {
-    调用多(实参(0), 列头(局部(0)), 局部(3));
+    调用(实参(0), 列头(局部(0)));
+    调用(结果(), 局部(3));
     结尾接上(局部(1), 局部(2), 元素(结果(), 0));
     局部(3) = 元素(结果(), 1);
     局部(0) = 列尾(局部(0));
@@ -126,7 +131,8 @@ static 锦码体(以起否体, 3, 3) {
   局部(1) = 实参(2);            // the rest of the list
   局部(2) = 无标签爻值(true);  // every pair so far equal
   while (是缀(局部(0)) && 是缀(局部(1))) {
-    调用多(实参(0), 列头(局部(0)), 列头(局部(1)));
+    调用(实参(0), 列头(局部(0)));
+    调用(结果(), 列头(局部(1)));
     局部(2) = 无标签爻值(真(局部(2)) && 真(结果()));
     局部(0) = 列尾(局部(0));
     局部(1) = 列尾(局部(1));

@@ -1,0 +1,125 @@
+// Shared set-up of the list tests: lists of integers in and out, caller
+// functions that record how they are called, and running an operation
+// under 尝试运行 to see the exception it raises.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "标准库/语言核心/异常.h"
+#include "测试环境.h"
+
+using 整数组 = std::vector<int64_t>;
+
+inline 锦码值 整数列(const 整数组& 数) {
+  std::vector<锦码值> 值们;
+  for (int64_t n : 数) 值们.push_back(整数值(n));
+  return 锦码_值转列(值们.data(), 值们.size());
+}
+
+inline 整数组 整数们(锦码值 列) {
+  整数组 数;
+  for (; 是缀(列); 列 = 列尾(列)) 数.push_back(整数(列头(列)));
+  return 数;
+}
+
+inline std::vector<整数组> 整数列们(锦码值 列们) {
+  std::vector<整数组> 结果;
+  for (; 是缀(列们); 列们 = 列尾(列们)) 结果.push_back(整数们(列头(列们)));
+  return 结果;
+}
+
+// A closure value for a native body of n arguments.
+template <函数体 体, int 实参个数>
+锦码值 函数() {
+  return 新闭包(锦码_柯里化<体, 实参个数>());
+}
+
+// Values kept across calls (a collection moves what C++ copies point at).
+inline 锦码值& 根(int i) {
+  static 锦码值 槽[8];
+  static bool 已登记 = [] {
+    for (锦码值& s : 槽) 锦码_登记垃圾回收根(静态对象指针(&s));
+    return true;
+  }();
+  (void)已登记;
+  return 槽[i];
+}
+
+// ---------------------------------------------------------------------------
+// Caller functions; the recording ones append their integer arguments to
+// 调用记录, one entry per call.
+// ---------------------------------------------------------------------------
+inline std::vector<整数组> 调用记录;
+
+static 锦码体(整数相等体, 2, 0) {
+  返回(爻值(整数(实参(0)) == 整数(实参(1))));
+} 锦码体结束
+
+static 锦码体(记录相等体, 2, 0) {
+  调用记录.push_back({整数(实参(0)), 整数(实参(1))});
+  返回(爻值(整数(实参(0)) == 整数(实参(1))));
+} 锦码体结束
+
+static 锦码体(记录加一体, 1, 0) {
+  调用记录.push_back({整数(实参(0))});
+  返回(整数值(整数(实参(0)) + 1));
+} 锦码体结束
+
+static 锦码体(记录是偶数体, 1, 0) {
+  调用记录.push_back({整数(实参(0))});
+  返回(爻值(整数(实参(0)) % 2 == 0));
+} 锦码体结束
+
+// combine(x, acc) = acc * 10 + x
+static 锦码体(记录拼数字体, 2, 0) {
+  调用记录.push_back({整数(实参(0)), 整数(实参(1))});
+  返回(整数值(整数(实参(1)) * 10 + 整数(实参(0))));
+} 锦码体结束
+
+inline 锦码值 整数相等() { return 函数<&整数相等体, 2>(); }
+inline 锦码值 记录相等() { return 函数<&记录相等体, 2>(); }
+inline 锦码值 记录加一() { return 函数<&记录加一体, 1>(); }
+inline 锦码值 记录是偶数() { return 函数<&记录是偶数体, 1>(); }
+inline 锦码值 记录拼数字() { return 函数<&记录拼数字体, 2>(); }
+
+// ---------------------------------------------------------------------------
+// Exceptions
+// ---------------------------------------------------------------------------
+inline std::optional<std::string> 最近异常;
+
+static 锦码体(测试主体体, 1, 0) {
+  尾调用(锦码_依次应用闭包(), 捕获(1));
+} 锦码体结束
+
+static 锦码体(记下异常体, 1, 0) {
+  最近异常 = 文本(实参(0));
+  返回(空值());
+} 锦码体结束
+
+// f(a1)...(an) under 尝试运行: its result, or null with the exception's
+// text in 最近异常.
+inline 锦码值 尝试应用(锦码值 f, std::initializer_list<锦码值> 实参值) {
+  最近异常.reset();
+  锦码值 主体 = 新闭包(&测试主体体, {锦码_应用元组(f, 实参值)});
+  return 应用(标准库::语言核心::异常::尝试运行, {主体, 新闭包(&记下异常体)});
+}
+
+// The expected outcome of an operation that gives a list of integers or
+// raises: an empty 异常 means the list.
+struct 整数列或异常 {
+  整数组 列;
+  std::string 异常;
+};
+
+inline void 检查结果(锦码值 结果, const 整数列或异常& 期望) {
+  if (期望.异常.empty()) {
+    EXPECT_FALSE(最近异常.has_value()) << *最近异常;
+    if (!最近异常) {
+      EXPECT_EQ(整数们(结果), 期望.列);
+    }
+  } else {
+    EXPECT_EQ(最近异常.value_or("（无异常）"), 期望.异常);
+  }
+}
