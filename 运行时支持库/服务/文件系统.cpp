@@ -25,13 +25,12 @@ static const char* 路径字节(锦码值 路径) { return 串字节(路径); }
 // ---------------------------------------------------------------------------
 // Reading
 // ---------------------------------------------------------------------------
-// The size the position query gives, or 0 when it has none (pipes, and
-// /proc files, which report 0 or refuse to seek).
+// The size of a regular file, or 0 when the file has none to give (pipes,
+// devices, folders, and /proc files, which report 0).
 static uint64_t 文件大小提示(FILE* 文件) {
-  if (fseek(文件, 0, SEEK_END) != 0) return 0;
-  long 位置 = ftell(文件);
-  rewind(文件);
-  return 位置 > 0 ? static_cast<uint64_t>(位置) : 0;
+  struct stat 状态;
+  if (fstat(fileno(文件), &状态) != 0 || !S_ISREG(状态.st_mode) || 状态.st_size <= 0) return 0;
+  return static_cast<uint64_t>(状态.st_size);
 }
 
 // Reads to end of file into a buffer that starts one byte above the size
