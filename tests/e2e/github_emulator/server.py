@@ -39,9 +39,9 @@ asset name 422 {"message": "Validation Failed", "errors": [{"resource":
 
 import hashlib
 import hmac
+import http
 import http.server
 import json
-import os
 import re
 import secrets
 import socket
@@ -339,16 +339,16 @@ class Emulator:
             if failing and failing["remaining"] != 0:
                 if failing["remaining"] is not None:
                     failing["remaining"] -= 1
+                status = failing["status"]
                 return Response.text(
-                    failing["status"], "<html><body><h1>%d Bad Gateway</h1>"
-                    "</body></html>\n" % failing["status"],
+                    status, "<html><body><h1>%d %s</h1></body></html>\n"
+                    % (status, http.HTTPStatus(status).phrase),
                     content_type="text/html", note="injected upload failure")
             if not name:
                 raise HTTPError(422, {
-                    "message": "Bad Content-Length: " if not body else
-                    "Validation Failed",
-                    "errors": [{"resource": "ReleaseAsset", "code": "missing",
-                                "field": "name"}],
+                    "message": "Validation Failed",
+                    "errors": [{"resource": "ReleaseAsset",
+                                "code": "missing_field", "field": "name"}],
                     "documentation_url": DOCS +
                     "/releases/assets#upload-a-release-asset"})
             if Store.asset_by_name(db, rel, name) is not None:
