@@ -99,6 +99,12 @@ class E2E(unittest.TestCase):
     def publish(self, sb, *before_flag, **kw):
         return self.run_tool(sb, *before_flag, "--publish", **kw)
 
+    def failed_publish(self, sb, **kw):
+        """A publish run that must end with status 1 after making its workspace; (run, plan)."""
+        p = self.publish(sb, **kw)
+        self.assertStatus(p, 1)
+        return p, self.plan(sb, p)
+
     def describe(self, p):
         return (f"\n--- status {p.returncode}\n--- stdout\n{text(p.stdout)[-3000:]}"
                 f"\n--- stderr\n{text(p.stderr)[-3000:]}")
@@ -265,9 +271,7 @@ class BuildFailures(E2E):
     def test_not_logged_in_stops_at_the_login_step(self):
         sb = self.sandbox()
         sb.gh.set_logged_in(False)
-        p = self.publish(sb)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb)
         self.assertEqual(text(p.stdout), plan.stdout(until="login"))
         blocks = self.assertStderr(p, plan.stderr_items(until="login"), STEP_FAILS)
         self.assertGhBlocksMatchCalls(p, blocks, plan)
@@ -290,9 +294,7 @@ class BuildFailures(E2E):
         for name, options, step, left in self.CASES:
             with self.subTest(name):
                 sb = self.sandbox(**options)
-                p = self.publish(sb)
-                self.assertStatus(p, 1)
-                plan = self.plan(sb, p)
+                p, plan = self.failed_publish(sb)
                 self.assertEqual(text(p.stdout), plan.stdout(until=step))
                 blocks = self.assertStderr(p, plan.stderr_items(until=step), STEP_FAILS)
                 self.assertNotEqual(blocks[-1].err, "", "the failing command's error output is missing")
@@ -302,9 +304,7 @@ class BuildFailures(E2E):
 
     def test_make_failure_quotes_the_build_output(self):
         sb = self.sandbox(make_fails=True)
-        p = self.publish(sb)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb)
         blocks = self.assertStderr(p, plan.stderr_items(until="make"), STEP_FAILS)
         self.assertEqual(blocks[-1].out, "第一级：编译 锦码编译器/入口。锦\n第二级：编译 锦码编译器/入口。锦\n")
         self.assertTrue(blocks[-1].err.startswith("第三级与第二级编译结果不一致，固定点验证失败\n"),
@@ -312,9 +312,7 @@ class BuildFailures(E2E):
 
     def test_build_script_that_cannot_be_started_is_a_fatal_stop(self):
         sb = self.sandbox(build_script_not_executable=True)
-        p = self.publish(sb)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb)
         script = plan.argv["rebuild"][0]
         self.assertEqual(text(p.stdout), plan.stdout(until="rebuild"))
         self.assertStderr(p, plan.stderr_items(until="copy") + [Raw(echo_line([script]))],
@@ -324,9 +322,7 @@ class BuildFailures(E2E):
     def test_gh_missing_from_path_is_a_fatal_stop(self):
         sb = self.sandbox()
         path = make_path_without("gh", sb.root / "path-without-gh")
-        p = self.publish(sb, path=path)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb, path=path)
         self.assertEqual(text(p.stdout), plan.stdout(until="login"))
         self.assertStderr(p, plan.stderr_items(until="fetch") + [Raw("gh auth status  \n")],
                           ends_fatal(spawn_failure("gh", "No such file or directory")))
@@ -435,9 +431,7 @@ class ContinuousRelease(E2E):
         sb = self.sandbox(releases=None)
         sb.create_release(CONTINUOUS, {})
         sb.create_release(HISTORICAL, {})
-        p = self.publish(sb)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb)
         self.assertEqual(text(p.stdout), plan.stdout(until="backup"))
         blocks = self.assertStderr(p, plan.stderr_items(until="backup"), STEP_FAILS)
         self.assertGhBlocksMatchCalls(p, blocks, plan)
@@ -450,9 +444,7 @@ class ContinuousRelease(E2E):
     def failed_upload_run(self, times):
         sb = self.sandbox()
         sb.gh.fail_uploads(CONTINUOUS, times)
-        p = self.publish(sb)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb)
         self.assertEqual(text(p.stdout), plan.stdout(until="upload"))
         uploads = [c.argv for c in p.gh if c.argv[:3] == ["release", "upload", CONTINUOUS]]
         self.assertEqual(uploads, [plan.upload_argv, plan.restore_argv], "exactly one restore after the upload")
@@ -486,9 +478,7 @@ class ContinuousRelease(E2E):
     def test_served_asset_that_differs_fails_the_comparison(self):
         sb = self.sandbox()
         sb.gh.corrupt_uploads(CONTINUOUS)
-        p = self.publish(sb)
-        self.assertStatus(p, 1)
-        plan = self.plan(sb, p)
+        p, plan = self.failed_publish(sb)
         up = self.call(p, plan.upload_argv)
         self.assertEqual(text(p.stdout), plan.stdout(until="cmp", upload=up))
         self.assertNotIn(SUCCESS_LINE, text(p.stdout))
