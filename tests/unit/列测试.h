@@ -37,15 +37,6 @@ template <函数体 体, int 实参个数>
 }
 
 // Values kept across calls (a collection moves what C++ copies point at).
-inline 锦码值& 根(int i) {
-  static 锦码值 槽[8];
-  static bool 已登记 = [] {
-    for (锦码值& s : 槽) 锦码_登记垃圾回收根(静态对象指针(&s));
-    return true;
-  }();
-  (void)已登记;
-  return 槽[i];
-}
 
 // ---------------------------------------------------------------------------
 // Caller functions; the recording ones append their integer arguments to
@@ -89,21 +80,13 @@ inline 锦码值 记录拼数字() { return 函数<&记录拼数字体, 2>(); }
 // ---------------------------------------------------------------------------
 inline std::optional<std::string> 最近异常;
 
-static 锦码体(测试主体体, 1, 0) {
-  尾调用(锦码_依次应用闭包(), 捕获(1));
-} 锦码体结束
-
-static 锦码体(记下异常体, 1, 0) {
-  最近异常 = 文本(实参(0));
-  返回(空值());
-} 锦码体结束
-
 // f(a1)...(an) under 尝试运行: its result, or null with the exception's
 // text in 最近异常.
-inline 锦码值 尝试应用(锦码值 f, std::initializer_list<锦码值> 实参值) {
+inline 锦码值 尝试并记下(锦码值 f, std::initializer_list<锦码值> 实参值) {
+  结局 局 = 尝试应用(f, 实参值);
   最近异常.reset();
-  锦码值 主体 = 新闭包(&测试主体体, {锦码_应用元组(f, 实参值)});
-  return 应用(标准库::语言核心::异常::尝试运行, {主体, 新闭包(&记下异常体)});
+  if (局.抛出) 最近异常 = 文本(局.值);
+  return 局.抛出 ? 空值() : 局.值;
 }
 
 // The expected outcome of an operation that gives a list of integers or

@@ -35,16 +35,6 @@ static 输出 读出三元组(锦码值 r) { return {真(元素(r, 0)), 文本(�
 
 static 输出 壳获取输出(const std::string& 脚本) { return 读出三元组(应用(子进程::获取输出, {壳命令(), 壳参数(脚本)})); }
 
-// f(a1)...(an) under 尝试运行: the raised value, or the result when nothing
-// was raised.
-static 锦码体(应用元组体, 1, 0) { 尾调用(锦码_依次应用闭包(), 捕获(1)); } 锦码体结束
-static 锦码体(原样返回体, 1, 0) { 返回(实参(0)); } 锦码体结束
-
-static 锦码值 尝试应用(锦码值 f, std::initializer_list<锦码值> 实参值) {
-  锦码值 主体 = 新闭包(&应用元组体, {锦码_应用元组(f, 实参值)});
-  return 应用(异常::尝试运行, {主体, 新闭包(&原样返回体)});
-}
-
 static const std::string 缺失程序 = "无此程序甲";
 static const std::string 缺失说明 = std::string("派生子进程失败： ") + 缺失程序 + ": " + strerror(ENOENT) + "\n";
 
@@ -235,7 +225,7 @@ TEST(子进程, 命令输出错误文字) {
 TEST(子进程, 成功运行并打印结果) {
   const std::string 脚本 = "printf out; printf 'e\\0rr' >&2";
   testing::internal::CaptureStderr();
-  锦码值 r = 尝试应用(子进程::成功运行并打印结果, {壳命令(), 壳参数(脚本)});
+  锦码值 r = 尝试应用(子进程::成功运行并打印结果, {壳命令(), 壳参数(脚本)}).值;
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "/bin/sh -c " + 脚本 + "  \n标准输出：out\n错误输出：e\n");
   EXPECT_EQ(r.载荷, 1u);
@@ -246,7 +236,7 @@ TEST(子进程, 成功运行并打印结果) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "true   \n标准输出：\n错误输出：\n");
 
   testing::internal::CaptureStderr();
-  r = 尝试应用(子进程::成功运行并打印结果, {壳命令(), 壳参数("printf o; printf e >&2; exit 1")});
+  r = 尝试应用(子进程::成功运行并打印结果, {壳命令(), 壳参数("printf o; printf e >&2; exit 1")}).值;
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "/bin/sh -c printf o; printf e >&2; exit 1  \n标准输出：o\n错误输出：e\n");
   EXPECT_EQ(文本(r), "命令执行失败/bin/sh -c printf o; printf e >&2; exit 1\n标准输出：o\n错误输出：e");
@@ -254,10 +244,10 @@ TEST(子进程, 成功运行并打印结果) {
 
 TEST(子进程, 成功运行) {
   testing::internal::CaptureStderr();
-  锦码值 r = 尝试应用(子进程::成功运行, {壳命令(), 壳参数("printf o; printf e >&2")});
+  锦码值 r = 尝试应用(子进程::成功运行, {壳命令(), 壳参数("printf o; printf e >&2")}).值;
   EXPECT_EQ(r.载荷, 1u);
   EXPECT_EQ(r.标签, 0u);
-  r = 尝试应用(子进程::成功运行, {壳命令(), 壳参数("printf o; printf e >&2; kill -9 $$")});
+  r = 尝试应用(子进程::成功运行, {壳命令(), 壳参数("printf o; printf e >&2; kill -9 $$")}).值;
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(文本(r), "命令执行失败：\n/bin/sh -c printf o; printf e >&2; kill -9 $$\n标准输出：o\n错误输出：e");
 }

@@ -14,16 +14,6 @@ namespace 续延 = 标准库::语言核心::续延;
 
 namespace {
 
-// Test roots: values that tests keep across collections.
-锦码值 测试根[4];
-
-void 登记测试根() {
-  static bool 已登记 = false;
-  if (已登记) return;
-  for (锦码值& 根 : 测试根) 锦码_登记垃圾回收根(静态对象指针(&根));
-  已登记 = true;
-}
-
 锦码体(恒等体, 1, 0) {
   返回(实参(0));
 } 锦码体结束
@@ -45,7 +35,7 @@ void 在新进程中(std::initializer_list<std::pair<const char*, const char*>> 
   for (auto [名, 值] : 环境) setenv(名, 值, 1);
   EXPECT_EXIT(
       {
-        登记测试根();
+        测试根(0);  // registers the roots before the check allocates
         exit(检查() ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");
@@ -107,58 +97,55 @@ TEST(调用, 调用非闭包值中止) {
 // The collector
 // ---------------------------------------------------------------------------
 TEST(垃圾回收, 两个引用在回收后仍指向同一对象) {
-  登记测试根();
   锦码值 共享 = 新元组({整数值(1)});
-  测试根[0] = 新元组({共享, 共享});
+  测试根(0) = 新元组({共享, 共享});
   强制回收();
-  锦码值 对 = 测试根[0];
+  锦码值 对 = 测试根(0);
   EXPECT_EQ(元素(对, 0).载荷, 元素(对, 1).载荷);
   元素(元素(对, 0), 0) = 整数值(42);
   EXPECT_EQ(整数(元素(元素(对, 1), 0)), 42);
   EXPECT_GE(槽址(对), 当前堆);
   EXPECT_LT(槽址(对), 当前堆结束);
-  测试根[0] = 空值();
+  测试根(0) = 空值();
 }
 
 TEST(垃圾回收, 静态值与无内容对象不被移动) {
-  登记测试根();
   static const char 字面量[] = "静态";
-  测试根[0] = 新元组({静态串(字面量), 元组引用(nullptr, 0), 罄值(), 整数值(5)});
+  测试根(0) = 新元组({静态串(字面量), 元组引用(nullptr, 0), 罄值(), 整数值(5)});
   强制回收();
-  锦码值 t = 测试根[0];
+  锦码值 t = 测试根(0);
   EXPECT_EQ(串字节(元素(t, 0)), 字面量);
   EXPECT_EQ(元素(t, 1).载荷, 0u);
   EXPECT_EQ(元素(t, 2).标签, 罄值().标签);
   EXPECT_EQ(整数(元素(t, 3)), 5);
-  测试根[0] = 空值();
+  测试根(0) = 空值();
 }
 
-// The live slots a collection finds with 测试根[0] holding 值.
+// The live slots a collection finds with 测试根(0) holding 值.
 uint64_t 存活槽数(锦码值 值) {
-  测试根[0] = 值;
+  测试根(0) = 值;
   强制回收();
-  测试根[0] = 空值();
+  测试根(0) = 空值();
   // 强制回收 allocated its closure and argument tuple before the call.
   return static_cast<uint64_t>(锦码_当前分配指针 - 当前堆);
 }
 
 TEST(垃圾回收, 字节串按长度复制) {
-  登记测试根();
   uint64_t 基数 = 存活槽数(空值());
   EXPECT_EQ(存活槽数(新堆串("0123456789abcdef", 16)) - 基数, 3u);
   EXPECT_EQ(存活槽数(新堆串("0123456789abcde", 15)) - 基数, 2u);
   EXPECT_EQ(存活槽数(新堆串("", 0)) - 基数, 2u);
   锦码值 s = 新堆串("回收后内容不变", sizeof "回收后内容不变" - 1);
-  测试根[1] = s;
+  测试根(1) = s;
   强制回收();
-  EXPECT_EQ(文本(测试根[1]), "回收后内容不变");
-  测试根[1] = 空值();
+  EXPECT_EQ(文本(测试根(1)), "回收后内容不变");
+  测试根(1) = 空值();
 }
 
 TEST(垃圾回收, 存活过半后下次回收扩展堆) {
   在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "1"}}, [] {
     uint64_t 初始 = 堆块槽数();
-    测试根[0] = 元组引用(分配槽位(初始 / 2), 初始 / 2);
+    测试根(0) = 元组引用(分配槽位(初始 / 2), 初始 / 2);
     强制回收();
     bool 未扩展 = 堆块槽数() == 初始;
     强制回收();
@@ -169,7 +156,7 @@ TEST(垃圾回收, 存活过半后下次回收扩展堆) {
 TEST(垃圾回收, 最大堆等于初始堆时不扩展) {
   在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "1"}, {"QL_GC_MAX_HEAP_SIZE_MB", "1"}}, [] {
     uint64_t 初始 = 堆块槽数();
-    测试根[0] = 元组引用(分配槽位(初始 / 2), 初始 / 2);
+    测试根(0) = 元组引用(分配槽位(初始 / 2), 初始 / 2);
     强制回收();
     强制回收();
     强制回收();
@@ -209,9 +196,9 @@ TEST(垃圾回收, 超过整个初始堆的结果不被截断) {
     const uint64_t n = 8u << 20;
     锦码值 s = 新堆串(n);
     for (uint64_t i = 0; i < n; ++i) 串字节(s)[i] = static_cast<char>('a' + i % 26);
-    测试根[0] = s;
+    测试根(0) = s;
     强制回收();
-    s = 测试根[0];
+    s = 测试根(0);
     for (uint64_t i = 0; i < n; ++i)
       if (串字节(s)[i] != static_cast<char>('a' + i % 26)) return false;
     return 串长(s) == n && 串字节(s)[n] == '\0';
