@@ -52,31 +52,38 @@ static 锦码体(更新第N个体, 3, 0) {
   }
 } 锦码体结束
 
+// (eq, x, list) in one tuple: the elements y of list with eq(y, x) false,
+// in order.
+static 锦码体(除去等值体, 1, 3) {
+  局部(0) = 元素(实参(0), 2);  // the elements still to test
+  局部(1) = 罄值();            // the result's first cell
+  局部(2) = 罄值();            // its last cell
+  while (是缀(局部(0))) {
+    调用(元素(实参(0), 0), 列头(局部(0)));
+    调用(结果(), 元素(实参(0), 1));
+    if (!真(结果())) 结尾接上(局部(1), 局部(2), 列头(局部(0)));
+    局部(0) = 列尾(局部(0));
+  }
+  返回(局部(1));
+} 锦码体结束
+
 // (eq, list): keep the first element, then repeat on the rest filtered to
 // the elements x with eq(x, kept) false.
-static 锦码体(移除重复体, 2, 6) {
+static 锦码体(移除重复体, 2, 3) {
   局部(0) = 实参(1);  // what is left to deduplicate
   局部(1) = 罄值();   // the result's first cell
   局部(2) = 罄值();   // its last cell
   while (是缀(局部(0))) {
     结尾接上(局部(1), 局部(2), 列头(局部(0)));
-    局部(3) = 列尾(局部(0));  // the rest, being filtered
-    局部(4) = 罄值();         // the filtered rest's first cell
-    局部(5) = 罄值();         // its last cell
-    while (是缀(局部(3))) {
-      调用(实参(0), 列头(局部(3)));
-      调用(结果(), 列头(局部(0)));
-      if (!真(结果())) 结尾接上(局部(4), 局部(5), 列头(局部(3)));
-      局部(3) = 列尾(局部(3));
-    }
-    局部(0) = 局部(4);
+    调用(新闭包(&除去等值体), 新元组({实参(0), 列头(局部(0)), 列尾(局部(0))}));
+    局部(0) = 结果();
   }
   返回(局部(1));
 } 锦码体结束
 
 // (eq, list): an element h with eq(h, y) for some later y is reported, and
 // its later equals (eq(y, h)) are dropped before going on.
-static 锦码体(找到重复体, 2, 7) {
+static 锦码体(找到重复体, 2, 5) {
   局部(0) = 实参(1);  // what is left to examine
   局部(1) = 罄值();   // the result's first cell
   局部(2) = 罄值();   // its last cell
@@ -94,16 +101,8 @@ static 锦码体(找到重复体, 2, 7) {
       continue;
     }
     结尾接上(局部(1), 局部(2), 列头(局部(0)));
-    局部(3) = 列尾(局部(0));  // the rest, being filtered
-    局部(5) = 罄值();         // the filtered rest's first cell
-    局部(6) = 罄值();         // its last cell
-    while (是缀(局部(3))) {
-      调用(实参(0), 列头(局部(3)));
-      调用(结果(), 列头(局部(0)));
-      if (!真(结果())) 结尾接上(局部(5), 局部(6), 列头(局部(3)));
-      局部(3) = 列尾(局部(3));
-    }
-    局部(0) = 局部(5);
+    调用(新闭包(&除去等值体), 新元组({实参(0), 列头(局部(0)), 列尾(局部(0))}));
+    局部(0) = 结果();
   }
   返回(局部(1));
 } 锦码体结束
