@@ -21,9 +21,16 @@ if [ ! -x "$tool" ]; then
 fi
 
 # Which GitHub serves the releases:
-#   stand-in   bin/gh is tests/e2e/fake_gh.py, releases are folders (default)
-#   emulator   the real gh talking to the local emulated GitHub
-SANDBOX_GH=${SANDBOX_GH:-stand-in}
+#   emulator   Debian's gh talking to a local emulated GitHub on 127.0.0.1
+#              (the default when gh and openssl are installed)
+#   stand-in   bin/gh is tests/e2e/fake_gh.py, releases are folders
+if [ -z "${SANDBOX_GH:-}" ]; then
+  if command -v gh >/dev/null 2>&1 && command -v openssl >/dev/null 2>&1; then
+    SANDBOX_GH=emulator
+  else
+    SANDBOX_GH=stand-in
+  fi
+fi
 
 # Prints the sandbox's shell assignments (SANDBOX_ROOT, SANDBOX_WORK,
 # SANDBOX_PATH, ... and any `export` the GitHub side needs).
@@ -33,10 +40,7 @@ make_sandbox() {
       python3 "$top/tests/e2e/sandbox.py" create --gh stand-in
       ;;
     emulator)
-      # Hook for the emulated GitHub: start it, register its backend in
-      # tests/e2e/sandbox.py (BACKENDS) and create the sandbox with it here.
-      echo "SANDBOX_GH=emulator: the emulated GitHub is not wired in yet" >&2
-      return 1
+      python3 "$top/tests/e2e/sandbox.py" create --gh emulator
       ;;
     *)
       echo "unknown SANDBOX_GH: $SANDBOX_GH (stand-in or emulator)" >&2
@@ -49,6 +53,11 @@ assignments=$(make_sandbox)
 eval "$assignments"
 
 echo "沙盒已建好：$SANDBOX_ROOT"
+if [ "$SANDBOX_GH" = emulator ]; then
+  echo "GitHub：Debian 的 gh（$(gh --version | head -n 1)），连接本机模拟的 GitHub：https://$GH_HOST"
+else
+  echo "GitHub：替身 gh（tests/e2e/fake_gh.py），发布资产保存在文件夹中"
+fi
 echo "在 $SANDBOX_WORK 中运行：$tool --publish"
 echo
 
@@ -70,6 +79,9 @@ echo "  远端仓库：  $SANDBOX_ROOT/origin.git"
 if [ "$SANDBOX_GH" = stand-in ]; then
   echo "  发布资产：  $SANDBOX_RELEASES"
   echo "  gh 调用：   $SANDBOX_ROOT/gh-calls.log"
+else
+  echo "  模拟 GitHub：$SANDBOX_ROOT/github（请求日志、发布状态）"
+  echo "  停止其服务：kill \$(cat '$SANDBOX_ROOT/github/server.pid')"
 fi
 if [ -n "$workspace" ]; then
   echo "工作区：      $workspace"
