@@ -9,6 +9,7 @@
 // below follows this one rule.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 
 #include "锦码.h"
@@ -37,6 +38,8 @@
 锦码值 锦码_串列拼接(锦码值 列);
 // The strings of a list with 分隔符 between neighbours.
 锦码值 锦码_以分隔符拼接(锦码值 分隔符, 锦码值 列);
+// The strings given, joined as one join of many pieces.
+锦码值 锦码_拼接各串(std::initializer_list<锦码值> 串们);
 // 甲 + 乙 + 丙, as one join of three pieces.
 锦码值 锦码_三串合并(锦码值 甲, 锦码值 乙, 锦码值 丙);
 // "【" + the strings of a list joined with "，" + "】".
