@@ -1,11 +1,7 @@
 // Building, mapping and folding a list of a million integers through the
 // library's closures. Prints each round's times and the best of each.
-#include <cstdio>
-#include <ctime>
-
+#include "基准公用.h"
 #include "标准库/数据结构/多态列.h"
-#include "运行时支持库/核心/启动.h"
-#include "运行时支持库/核心/模块.h"
 
 namespace 列 = 标准库::数据结构::多态列;
 
@@ -28,22 +24,8 @@ static 锦码体(加体, 2, 0) {
 // The lists live here between calls, where the collector finds them.
 static 锦码值 原列, 新列;
 
-static double 秒() {
-  timespec t;
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-template <typename 操作>
-static double 计时(操作 做) {
-  double 开始 = 秒();
-  做();
-  return 秒() - 开始;
-}
-
 int main(int argc, char** argv) {
-  锦码_初始化运行时(argc, argv);
-  锦码_运行程序入口(false);
+  启动基准运行时(argc, argv);
   锦码_登记垃圾回收根(静态对象指针(&原列));
   锦码_登记垃圾回收根(静态对象指针(&新列));
 
@@ -51,9 +33,9 @@ int main(int argc, char** argv) {
   int64_t 和 = 0;
   for (int 轮 = 1; 轮 <= 轮数; ++轮) {
     double 用时[3] = {
-        计时([] { 原列 = 锦码_调用闭包(列::打表, {整数值(元素个数), 新闭包(&恒等体)}); }),
-        计时([] { 新列 = 锦码_调用闭包(列::态射, {原列, 新闭包(&增量体, {整数值(1)})}); }),
-        计时([&] {
+        用时([] { 原列 = 锦码_调用闭包(列::打表, {整数值(元素个数), 新闭包(&恒等体)}); }),
+        用时([] { 新列 = 锦码_调用闭包(列::态射, {原列, 新闭包(&增量体, {整数值(1)})}); }),
+        用时([&] {
           和 = 整数(锦码_调用闭包(列::从左折叠, {新闭包(锦码_柯里化<&加体, 2>()), 整数值(0), 新列}));
         }),
     };

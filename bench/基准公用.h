@@ -21,15 +21,21 @@ inline double 当前秒数() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The time 工作 takes, in seconds.
+template <typename 工作函数>
+double 用时(工作函数 工作) {
+  double 开始 = 当前秒数();
+  工作();
+  return 当前秒数() - 开始;
+}
+
 // Runs 工作 several rounds and returns the best time in seconds.
 template <typename 工作函数>
 double 最佳用时(int 轮数, 工作函数 工作) {
   double 最佳 = 1e30;
   for (int i = 0; i < 轮数; ++i) {
-    double 开始 = 当前秒数();
-    工作();
-    double 用时 = 当前秒数() - 开始;
-    if (用时 < 最佳) 最佳 = 用时;
+    double 这轮 = 用时(工作);
+    if (这轮 < 最佳) 最佳 = 这轮;
   }
   return 最佳;
 }
