@@ -66,6 +66,21 @@ TEST(子进程, 获取输出) {
   }
 }
 
+// A process started without some of its standard descriptors gets pipes
+// numbered 0, 1 or 2; the child's streams must still be /dev/null and the two
+// pipes. The verdict is the exit status, since standard error may be closed.
+TEST(子进程, 获取输出在标准描述符关闭时仍接好子进程的标准流) {
+  const std::vector<int> 例[] = {{0}, {1}, {2}, {0, 1}, {1, 2}, {0, 2}, {0, 1, 2}};
+  for (const auto& 关闭 : 例) {
+    auto 运行 = [&] {
+      for (int 端 : 关闭) close(端);
+      输出 r = 壳获取输出("cat; printf 完; printf 错 >&2");
+      exit(r.成功 && r.标准输出 == "完" && r.标准错误 == "错" ? 0 : 1);
+    };
+    EXPECT_EXIT(运行(), testing::ExitedWithCode(0), "") << "关闭 " << testing::PrintToString(关闭);
+  }
+}
+
 // Each stream arrives whole and in order while the child writes both.
 TEST(子进程, 获取输出同时读两路大量输出) {
   const int 行数 = 150000;

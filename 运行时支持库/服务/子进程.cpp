@@ -57,6 +57,18 @@ static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
   return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
 }
 
+// A process started without some of its standard descriptors gets pipe
+// ends numbered 0, 1 or 2, which the child's file actions would overwrite or
+// close while setting up its streams; such an end moves above them.
+static bool 移到标准描述符之上(int* 端) {
+  if (*端 > STDERR_FILENO) return true;
+  int 新端 = fcntl(*端, F_DUPFD, STDERR_FILENO + 1);
+  if (新端 < 0) return false;
+  close(*端);
+  *端 = 新端;
+  return true;
+}
+
 // A pipe whose ends are close-on-exec (the child gets only the duplicates
 // the file actions make) and whose read end never blocks. Returns 0 or the
 // error number; on failure both ends are closed and -1.
@@ -66,8 +78,8 @@ static int 创建捕获管道(int 端[2]) {
     端[0] = 端[1] = -1;
     return 错误;
   }
-  if (添加标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) &&
-      添加标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK))
+  if (移到标准描述符之上(&端[0]) && 移到标准描述符之上(&端[1]) && 添加标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) &&
+      添加标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK))
     return 0;
   int 错误 = errno;
   关闭端(&端[0]);
