@@ -19,6 +19,7 @@ Fault switches, files in <root>/control/:
                                 the real client does, so a failed one leaves none
     corrupt-uploads-<tag>       uploads to <tag> store only the first half of the
                                 file, so what is served differs from what was sent
+    quiet-uploads-<tag>         successful uploads to <tag> print nothing
 """
 
 import fnmatch
@@ -116,13 +117,16 @@ def upload(res, tag, file, clobber):
         if not clobber:
             return res.fail(f"asset under the same name already exists: [{name}]\n")
         target.unlink()
-    res.out(f"Uploading {name} ({len(data)} bytes) to {tag}\n")
+    quiet = (CONTROL / f"quiet-uploads-{tag}").exists()
+    if not quiet:
+        res.out(f"Uploading {name} ({len(data)} bytes) to {tag}\n")
     if take_upload_failure(tag):
         return res.fail(f"HTTP 502: Bad Gateway while uploading {file}\n")
     if (CONTROL / f"corrupt-uploads-{tag}").exists():
         data = data[: len(data) // 2]
     write_atomically(target, data)
-    res.err(f"Upload complete: https://{HOST}/{REPO}/releases/download/{tag}/{name}\n")
+    if not quiet:
+        res.err(f"Upload complete: https://{HOST}/{REPO}/releases/download/{tag}/{name}\n")
     return res
 
 

@@ -110,6 +110,10 @@ class ReleaseBackend:
         """Uploads to `tag` succeed but store different bytes (the first half)."""
         raise NotImplementedError
 
+    def quiet_uploads(self, tag):
+        """Successful uploads to `tag` print nothing on either stream."""
+        raise NotImplementedError
+
     # what ran
     def calls(self):
         """Every client invocation so far, in order, as GhCall."""
@@ -164,6 +168,9 @@ class FakeGh(ReleaseBackend):
 
     def corrupt_uploads(self, tag):
         (self.control / f"corrupt-uploads-{tag}").touch()
+
+    def quiet_uploads(self, tag):
+        (self.control / f"quiet-uploads-{tag}").touch()
 
     def calls(self):
         if not self.record.exists():

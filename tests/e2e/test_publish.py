@@ -12,6 +12,7 @@ gh against the local emulated GitHub).
 
 import os
 import re
+import subprocess
 import tarfile
 import unittest
 from pathlib import Path
@@ -202,6 +203,29 @@ class Usage(E2E):
         self.assertEqual((p.stdout, text(p.stderr)), (b"", USAGE))
 
 
+def git_outputs(sb, *args):
+    """(standard output, standard error) of git run as the tool runs it, in the working copy."""
+    p = subprocess.run(["git", *args], cwd=sb.work, env=sb.tool_env(), stdin=subprocess.DEVNULL,
+                       capture_output=True)
+    assert p.returncode != 0, f"git {args} did not fail"
+    return text(p.stdout), text(p.stderr)
+
+
+def query_failure(prefix, out, err):
+    """The exception text of a failed query."""
+    return failure_text("命令执行失败：" + prefix, out, err)
+
+
+def _head_unreadable(sb):
+    (sb.work / ".git" / "HEAD").write_text("不是引用\n", encoding="utf-8")
+
+
+def _fetch_keeps_no_tracking_ref(sb):
+    """The fetch works but leaves no origin/qlbs to compare with."""
+    sb.git("config", "remote.origin.fetch", "+refs/heads/无:refs/remotes/origin/无")
+    sb.git("update-ref", "-d", "refs/remotes/origin/qlbs")
+
+
 def _marker_is_a_folder(sb):
     marker = sb.work / "锦码编译器" / "入口。锦"
     marker.unlink()
@@ -239,6 +263,11 @@ class Preconditions(E2E):
         ("untracked file", lambda sb: sb.add_untracked(), lambda sb: Preconditions.DIRTY + "?? notes.txt", True),
         ("modified and untracked", _dirty_and_untracked,
          lambda sb: Preconditions.DIRTY + " M README.md\n?? notes.txt", True),
+        # A failing query quotes both outputs whole, trailing line feeds included.
+        ("branch query fails", _head_unreadable,
+         lambda sb: query_failure("git", *git_outputs(sb, "branch", "--show-current")), False),
+        ("no origin/qlbs after the fetch", _fetch_keeps_no_tracking_ref,
+         lambda sb: query_failure("git", *git_outputs(sb, "rev-parse", "origin/qlbs")), True),
     ]
 
     def test_each_refusal_stops_before_anything_is_built(self):
@@ -260,6 +289,25 @@ class Preconditions(E2E):
                 self.assertEqual(p.gh, [])
                 self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
                 self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET], HISTORICAL: []})
+
+    # name, setup that makes `git fetch origin qlbs` fail
+    FETCH_FAILURES = [
+        ("no remote named origin", lambda sb: sb.git("remote", "remove", "origin")),
+        ("remote without qlbs", lambda sb: sb.git("update-ref", "-d", "refs/heads/qlbs", cwd=sb.origin)),
+    ]
+
+    def test_failed_fetch_ends_with_the_step_failure(self):
+        for name, setup in self.FETCH_FAILURES:
+            with self.subTest(name):
+                sb = self.sandbox()
+                setup(sb)
+                p = self.publish(sb)
+                self.assertStatus(p, 1)
+                self.assertEqual(text(p.stdout), "==> 更新远端 qlbs 引用\n")
+                blocks = self.assertStderr(p, Plan(sb.work, "", "").stderr_items(until="fetch"), STEP_FAILS)
+                self.assertNotEqual(blocks[-1].err, "", "git said nothing about the failure")
+                self.assertNoWorkspace(sb, p)
+                self.assertEqual(p.gh, [])
 
 
 class BuildFailures(E2E):
@@ -301,6 +349,19 @@ class BuildFailures(E2E):
                 self.assertEqual(set(os.listdir(plan.ws)), left)
                 self.assertEqual([c.argv for c in p.gh], [["auth", "status"]])
                 self.assertNothingPublished(sb, plan)
+
+    def test_mktemp_failure_is_a_query_failure(self):
+        sb = self.sandbox()
+        err = "mktemp: 无法按模板创建目录\n"
+        (sb.shims / "mktemp").write_text(f"#!/bin/sh\nprintf '%s' '{err}' >&2\nexit 1\n", encoding="utf-8")
+        p = self.publish(sb)
+        self.assertStatus(p, 1)
+        self.assertEqual(text(p.stdout), "==> 更新远端 qlbs 引用\n")
+        self.assertStderr(p, Plan(sb.work, "", "").stderr_items(until="fetch"),
+                          ends_uncaught(query_failure("mktemp", "", err)))
+        self.assertNoWorkspace(sb, p)
+        self.assertEqual(p.gh, [])
+        self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
 
     def test_make_failure_quotes_the_build_output(self):
         sb = self.sandbox(make_fails=True)
@@ -409,6 +470,30 @@ class Publishing(E2E):
                     expected[f"bootstrap-bundle-{plan.commit}.tar.gz"] = read(plan.archive)
                 self.assertEqual({n: sb.read_asset(HISTORICAL, n) for n in sb.asset_names(HISTORICAL)}, expected)
 
+    def test_failing_asset_query_stops_before_the_continuous_release(self):
+        sb = self.sandbox(releases=None)
+        sb.create_release(CONTINUOUS, {ASSET: OLD_ASSET})
+        p, plan = self.failed_publish(sb)
+        view = self.call(p, VIEW_ARGV)
+        self.assertNotEqual(view.status, 0)
+        self.assertEqual(text(p.stdout), plan.stdout(until="pack"))
+        self.assertStderr(p, plan.stderr_items(until="pack"),
+                          ends_uncaught(query_failure("gh", view.stdout, view.stderr)))
+        self.assertEqual([c.argv for c in p.gh], [["auth", "status"], VIEW_ARGV])
+        self.assertEqual(set(os.listdir(plan.ws)), {"ql-bootstrap", "重建验证", ASSET})
+        self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET]})
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+
+    def test_working_copy_path_with_spaces_quotes_and_other_scripts(self):
+        # Every argument goes to the program as it is: nothing is split,
+        # quoted or expanded on the way.
+        sb = self.sandbox(prefix="ql e2e '单引号' \"双引号\" $HOME `x` 目录" + "长" * 40 + ".")
+        p = self.publish(sb)
+        plan, blocks = self.assertPublished(sb, p)
+        export = next(b for b in blocks if b.key == "export")
+        self.assertEqual(export.argv[3], f"{sb.work}/ql3_bs")
+        self.assertEqual((export.out, export.err), known_outputs(plan)["export"])
+
     def test_runtime_flag_before_publish_is_hidden_from_the_tool(self):
         for flag in (PROFILE_FLAG, PROFILE_FLAG + "，其余部分也属于标记"):
             with self.subTest(flag=flag):
@@ -474,6 +559,16 @@ class ContinuousRelease(E2E):
         if served:
             self.assertNotEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
         self.assertEqual(sb.asset_names(HISTORICAL), [f"bootstrap-bundle-{plan.commit}.tar.gz"])
+
+    def test_upload_with_empty_outputs_prints_two_empty_lines(self):
+        sb = self.sandbox()
+        sb.gh.quiet_uploads(CONTINUOUS)
+        p = self.publish(sb)
+        plan, _ = self.assertPublished(sb, p)
+        up = self.call(p, plan.upload_argv)
+        # assertPublished has matched the empty line on each stream.
+        self.assertEqual((up.stdout, up.stderr), ("", ""))
+        self.assertIn("==> 发布新的 continuous-bootstrap 资产\n\n==> 创建发布后核验目录\n", text(p.stdout))
 
     def test_served_asset_that_differs_fails_the_comparison(self):
         sb = self.sandbox()

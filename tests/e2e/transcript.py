@@ -135,6 +135,22 @@ def check_stderr(stderr, items, ends):
     else:
         final_head = None
 
+    def following(j):
+        """What directly follows a block ended before items[j]: the raw texts
+        up to the next echo line or the end, with that line or final head;
+        and whether it ends standard error. The raw texts alone would be
+        ambiguous: an empty line after a block whose error output ends in a
+        line feed."""
+        raw = ""
+        while j < len(items) and isinstance(items[j], Raw):
+            raw += items[j].text
+            j += 1
+        if j < len(items):
+            return raw + items[j].head(), False
+        if final_head is None:
+            return raw, True
+        return raw + final_head, False
+
     for i, item in enumerate(items):
         if isinstance(item, Raw):
             expect(item.text, "text")
@@ -146,19 +162,19 @@ def check_stderr(stderr, items, ends):
             raise AssertionError(f"standard error: no 错误输出 label after {item.key}\n  at: {_context(stderr, pos)}")
         out = stderr[pos:j]
         pos = j + len("\n错误输出：")
-        nxt = items[i + 1].head() if i + 1 < len(items) else final_head
-        if nxt is None:
-            if not stderr.endswith("\n") or len(stderr) - 1 < pos:
-                raise AssertionError(f"standard error: {item.key} block not ended by a line feed\n  at: {_context(stderr, pos)}")
-            err = stderr[pos:-1]
-            pos = len(stderr) - 1
+        nxt, at_end = following(i + 1)
+        if at_end:
+            k = len(stderr) - len(nxt) - 1
+            if not stderr.endswith("\n" + nxt) or k < pos:
+                raise AssertionError(f"standard error: {item.key} block not ended by a line feed and {nxt!r}"
+                                     f"\n  at: {_context(stderr, pos)}")
         else:
             k = stderr.find("\n" + nxt, pos)
             if k < 0:
                 raise AssertionError(
                     f"standard error: after the {item.key} block expected {nxt!r}\n  at: {_context(stderr, pos)}")
-            err = stderr[pos:k]
-            pos = k
+        err = stderr[pos:k]
+        pos = k
         expect("\n", "line feed")
         blocks.append(Block(item.key, item.argv, out, err))
 

@@ -61,6 +61,11 @@ class RealGh(ReleaseBackend):
     def corrupt_uploads(self, tag):
         self.github.corrupt_uploads(tag)
 
+    def quiet_uploads(self, tag):
+        # Debian's gh prints nothing for an upload that succeeds when its
+        # streams are not a terminal, as they never are under the tool.
+        pass
+
     # what ran
 
     def calls(self):
