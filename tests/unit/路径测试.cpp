@@ -55,6 +55,8 @@ TEST(路径, 路径名是绝对路径) {
       {"/usr", true},      {"D:/x", true},     {"file:///tmp", true}, {"甲:/x", true},
       {"file:/tmp", false}, {"usr/bin", false}, {"D:", false},         {"", false},
       {"C:\\x", false},    {"/\x80", false},
+      // Stray continuation bytes at the start are characters of their own.
+      {"\x80:/x", true},    {"\x80\x80:/x", false},
   };
   for (const auto& e : 例) {
     锦码值 r = 应用(路径::路径名是绝对路径, {串(e.路径)});

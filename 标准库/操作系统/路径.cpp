@@ -26,9 +26,12 @@ static bool 字符是(const char* 字节, uint64_t n, uint64_t i, char 记号) {
   return i < n && 字节[i] == 记号 && (i + 1 == n || !是续字节(字节[i + 1]));
 }
 
-static uint64_t 下个字符位置(const char* 字节, uint64_t n, uint64_t i) {
-  for (++i; i < n && 是续字节(字节[i]); ++i) {
-  }
+// Where the second character begins. Continuation bytes at the start, with
+// no lead byte before them, are characters of their own.
+static uint64_t 第二字符位置(const char* 字节, uint64_t n) {
+  uint64_t i = 1;
+  if (n > 0 && !是续字节(字节[0]))
+    while (i < n && 是续字节(字节[i])) ++i;
   return i;
 }
 
@@ -104,7 +107,7 @@ static 锦码值 是绝对路径(锦码值 路径) {
   uint64_t n = 串长(路径);
   if (n == 0) return 爻值(false);
   if (字符是(字节, n, 0, '/')) return 爻值(true);
-  uint64_t 第二 = 下个字符位置(字节, n, 0);
+  uint64_t 第二 = 第二字符位置(字节, n);
   if (字符是(字节, n, 第二, ':') && 字符是(字节, n, 第二 + 1, '/')) return 爻值(true);
   static constexpr char 文件协议[] = "file://";
   constexpr uint64_t 协议长 = sizeof 文件协议 - 1;
