@@ -89,32 +89,37 @@ static void 释放堆块(堆块 块) {
 static 堆块 备用块;
 static uint64_t 备用块已提交槽数;
 static uint64_t 备用块已用槽数;
-// Beyond this the used part is handed back to the system instead of cleared,
-// so a large heap does not stay resident twice between collections.
+// A block that used more than this is handed back to the system instead of
+// kept, so a large heap does not stay resident twice between collections;
+// the next collection maps a fresh block, zero-filled by the system. (Its
+// pages cannot be cleared by discarding them with madvise: MADV_DONTNEED
+// zero-fills private pages on Linux, but on macOS it leaves them as they
+// were.)
 static constexpr uint64_t 清零上限槽数 = 1u << 24;
 
 static void 留作备用(堆块 块, uint64_t 已提交槽数, uint64_t 已用槽数) {
   if (备用块.开始) 释放堆块(备用块);
+  备用块 = {nullptr, nullptr};
+  if (已用槽数 > 清零上限槽数) {
+    释放堆块(块);
+    return;
+  }
   备用块 = 块;
   备用块已提交槽数 = 已提交槽数;
   备用块已用槽数 = 已用槽数;
 }
 
 // A zero-filled block of 槽数 committed slots: the spare one when it can
-// hold them, else a new mapping.
+// hold them, else a new mapping. Only the spare's used part can be non-zero
+// (above its allocation pointer it stayed zero), and that part is cleared.
 static 堆块 取得堆块(uint64_t 槽数) {
   堆块 块 = 备用块;
+  备用块 = {nullptr, nullptr};
   if (!块.开始 || 槽数 > static_cast<uint64_t>(块.预留结束 - 块.开始)) {
     if (块.开始) 释放堆块(块);
-    备用块 = {nullptr, nullptr};
     return 映射堆块(槽数);
   }
-  备用块 = {nullptr, nullptr};
-  uint64_t 已用字节 = 备用块已用槽数 * 16;
-  if (备用块已用槽数 <= 清零上限槽数)
-    memset(块.开始, 0, 已用字节);
-  else if (madvise(块.开始, 按页取整(已用字节), MADV_DONTNEED) != 0)
-    memset(块.开始, 0, 已用字节);
+  memset(块.开始, 0, 备用块已用槽数 * 16);
   uint64_t 旧字节 = 按页取整(备用块已提交槽数 * 16);
   uint64_t 新字节 = 按页取整(槽数 * 16);
   if (新字节 > 旧字节 &&

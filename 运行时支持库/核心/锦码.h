@@ -148,10 +148,23 @@ inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实�
   return {闭包代码(帧[闭包槽]), 帧};
 }
 
+// Stores a value with one 16-byte write. A slot written as two 8-byte halves
+// and then read whole cannot be forwarded from the store buffer, and the
+// read waits until both halves have reached the cache.
+inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
+  typedef uint64_t 双字 __attribute__((vector_size(16)));
+  双字 两半 = {值.载荷, 值.标签};
+  std::memcpy(槽, &两半, sizeof 两半);
+}
+
+// The caller reads its result slot whole as soon as it resumes, so the
+// result is written in one piece; the resume ordinal is copied by its
+// payload (slot 2 always holds an integer), which the caller wrote as one
+// 8-byte half.
 inline 跳转 锦码_返回(锦码值* 帧, 锦码值 结果值) {
   锦码值* 调用者 = 槽址(帧[调用者槽]);
-  调用者[结果槽] = 结果值;
-  调用者[序数槽] = 帧[返回序数槽];
+  锦码_整槽写入(&调用者[结果槽], 结果值);
+  调用者[序数槽] = 整数值(整数(帧[返回序数槽]));
   return {reinterpret_cast<函数体>(帧[返回体槽].载荷), 调用者};
 }
 
