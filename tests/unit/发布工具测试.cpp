@@ -24,8 +24,6 @@ void 准备发布工具的函数定义() {
   已准备 = true;
 }
 
-锦码值 串(const std::string& 文) { return 新堆串(文.data(), 文.size()); }
-
 TEST(发布工具, 去除末尾换行只去掉一个换行) {
   准备发布工具的函数定义();
   const std::pair<std::string, std::string> 用例[] = {

@@ -13,16 +13,6 @@ extern "C" int madvise(void*, size_t, int) { return 0; }
 
 namespace {
 
-锦码体(恒等体, 1, 0) {
-  返回(实参(0));
-} 锦码体结束
-
-// A call whose collect-before-call check collects at once.
-void 回收一次() {
-  锦码_当前堆垃圾回收阈值 = 当前堆;
-  锦码_调用闭包(新闭包(&恒等体), {空值()});
-}
-
 bool 分配指针之上全为零() {
   for (const 锦码值* 槽 = 锦码_当前分配指针; 槽 < 当前堆结束; ++槽)
     if (槽->载荷 != 0 || 槽->标签 != 0) return false;
@@ -39,8 +29,8 @@ TEST(堆块, 大块用过后再取得的块在分配指针之上为零) {
         const uint64_t 槽数 = (UINT64_C(1) << 24) + 4096;
         锦码值* 垃圾 = 分配槽位(槽数);
         for (uint64_t i = 0; i < 槽数; ++i) 垃圾[i] = 整数值(-1);
-        回收一次();
-        回收一次();
+        强制回收();
+        强制回收();
         exit(分配指针之上全为零() ? 0 : 3);
       },
       testing::ExitedWithCode(0), "");

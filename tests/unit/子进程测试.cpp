@@ -15,7 +15,6 @@
 namespace 子进程 = 标准库::操作系统::子进程;
 namespace 异常 = 标准库::语言核心::异常;
 
-static 锦码值 串(const std::string& s) { return 新堆串(s.data(), s.size()); }
 
 static 锦码值 串列(const std::vector<std::string>& 元素们) {
   std::vector<锦码值> 值们;

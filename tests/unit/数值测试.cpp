@@ -16,7 +16,6 @@ namespace 转换 = 标准库::数学运算::转换;
 static constexpr int64_t 最大 = std::numeric_limits<int64_t>::max();
 static constexpr int64_t 最小 = std::numeric_limits<int64_t>::min();
 
-static 锦码值 串值(const std::string& s) { return 新堆串(s.data(), s.size()); }
 
 TEST(整数操作, 算术) {
   struct 例 {
@@ -80,7 +79,7 @@ TEST(整数操作, 文本形式) {
       {"  42abc", 42}, {"abc", 0}, {"-0", 0}, {"", 0}, {"+17", 17},
       {"99999999999999999999", 最大}, {"-99999999999999999999", 最小},
   };
-  for (const 例& e : 表) EXPECT_EQ(整数(应用(整::理解整数, {串值(e.文)})), e.得) << e.文;
+  for (const 例& e : 表) EXPECT_EQ(整数(应用(整::理解整数, {串(e.文)})), e.得) << e.文;
 }
 
 TEST(小数操作, 算术与文本形式) {
@@ -106,7 +105,7 @@ TEST(小数操作, 理解小数) {
     const char* 文;
     double 得;
   } 表[] = {{"2.5e3", 2500.0}, {" -1.5x", -1.5}, {"abc", 0.0}, {"", 0.0}, {"inf", HUGE_VAL}};
-  for (const 例& e : 表) EXPECT_EQ(小数(应用(小::理解小数, {串值(e.文)})), e.得) << e.文;
+  for (const 例& e : 表) EXPECT_EQ(小数(应用(小::理解小数, {串(e.文)})), e.得) << e.文;
 }
 
 TEST(转换, 小数转整数截断并饱和) {

@@ -16,7 +16,6 @@
 namespace 文件系统 = 标准库::操作系统::文件系统;
 namespace fs = std::filesystem;
 
-static 锦码值 串(const std::string& s) { return 新堆串(s.data(), s.size()); }
 
 static std::string 读出(const std::string& 路径) {
   std::ifstream 入(路径, std::ios::binary);

@@ -14,17 +14,6 @@ namespace 续延 = 标准库::语言核心::续延;
 
 namespace {
 
-锦码体(恒等体, 1, 0) {
-  返回(实参(0));
-} 锦码体结束
-
-// Runs a call with the collection threshold lowered to the block's start,
-// so that the call's check collects at once.
-void 强制回收() {
-  锦码_当前堆垃圾回收阈值 = 当前堆;
-  锦码_调用闭包(新闭包(&恒等体), {空值()});
-}
-
 uint64_t 堆块槽数() { return static_cast<uint64_t>(当前堆结束 - 当前堆); }
 
 // In a child process started afresh with the given settings, runs 检查 and

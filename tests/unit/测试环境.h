@@ -9,8 +9,9 @@
 #include "锦码.h"
 #include "标准库/语言核心/异常.h"
 
-// The text of a string value.
+// The text of a string value, and a heap string holding a text.
 inline std::string 文本(锦码值 s) { return std::string(串字节(s), 串长(s)); }
+inline 锦码值 串(const std::string& 文) { return 新堆串(文.data(), 文.size()); }
 
 // f(a1)...(an) on the managed stack.
 inline 锦码值 应用(锦码值 f, std::initializer_list<锦码值> 实参值) { return 锦码_调用闭包(f, 实参值); }
@@ -25,6 +26,17 @@ inline 锦码值& 测试根(int 序) {
   }();
   (void)已登记;
   return 槽[序];
+}
+
+namespace 测试环境 {
+inline 锦码体(恒等体, 1, 0) { 返回(实参(0)); } 锦码体结束
+}  // namespace 测试环境
+
+// A call with the collection threshold lowered to the block's start, so
+// that the call's check collects at once.
+inline void 强制回收() {
+  锦码_当前堆垃圾回收阈值 = 当前堆;
+  锦码_调用闭包(新闭包(&测试环境::恒等体), {空值()});
 }
 
 // How a call ended: its result, or the value of the exception it raised.

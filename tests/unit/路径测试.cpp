@@ -3,7 +3,6 @@
 
 namespace 路径 = 标准库::操作系统::路径;
 
-static 锦码值 串(const std::string& s) { return 新堆串(s.data(), s.size()); }
 
 TEST(路径, 分隔符是斜杠) { EXPECT_EQ(文本(路径::路径分隔符), "/"); }
 
