@@ -15,6 +15,13 @@ inline void 启动基准运行时(int argc, char** argv) {
   锦码_运行程序入口(false);
 }
 
+// A module definition of a function as start-up makes it: a global slot,
+// registered as a collector root, holding a closure of the function's entry.
+inline void 定义根函数(锦码值* 槽, 函数体 入口) {
+  锦码_登记垃圾回收根(静态对象指针(槽));
+  *槽 = 新闭包(入口);
+}
+
 inline double 当前秒数() {
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
