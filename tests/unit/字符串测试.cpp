@@ -194,6 +194,68 @@ TEST(字符串, 含非阿斯基字符看每个字符的首字节) {
   }
 }
 
+// Texts of a few dozen bytes, so that counts and searches run over whole
+// eight-byte words and the bytes after them.
+TEST(字符串, 较长文本的计数与搜索合乎参考) {
+  for (const std::string& 单元 : 样本) {
+    for (int 次 = 2; 次 <= 11; 次 += 3) {
+      std::string s;
+      for (int k = 0; k < 次; ++k) s += 单元 + (k % 2 ? "甲" : "ab");
+      SCOPED_TRACE(可读(s));
+      EXPECT_EQ(整数(应用(术::串长度, {串(s)})), static_cast<int64_t>(拆(s).size()));
+      for (const std::string& t : 样本) {
+        SCOPED_TRACE(可读(t));
+        EXPECT_EQ(可选文本(应用(术::串从左搜索单个, {串(t), 串(s)})), 可选文本(参考搜索(true, t, s)));
+        EXPECT_EQ(可选文本(应用(术::串从右搜索单个, {串(t), 串(s)})), 可选文本(参考搜索(false, t, s)));
+        if (!t.empty()) {
+          EXPECT_EQ(文本(应用(术::串查找替换, {串(s), 串(t), 串("<>")})), 参考替换(s, t, "<>"));
+        }
+      }
+    }
+  }
+}
+
+// The last occurrence in a text of several hundred kilobytes, wherever it
+// stands: at either end, and at every offset around 64 KiB and 128 KiB from
+// the end. Each text holds one more occurrence near its start, which only the
+// search from the left finds.
+TEST(字符串, 长文中的首次与末次出现) {
+  struct 例 {
+    std::string 填充, 目标;
+  };
+  for (const 例& e : std::vector<例>{{"x", "abc"}, {"甲", "乙丙"}, {"a", "aab"}}) {
+    const uint64_t 字数 = 300000 / e.填充.size(), 单宽 = e.填充.size();
+    std::vector<uint64_t> 位置们 = {字数 - e.目标.size() / 单宽};  // the end
+    for (uint64_t 距 : {uint64_t{1} << 16, uint64_t{1} << 17})
+      for (uint64_t 偏 = 0; 偏 <= 8; ++偏) 位置们.push_back(字数 - (距 + 偏) / 单宽 - 4);
+    for (uint64_t 位 : 位置们) {
+      SCOPED_TRACE(e.目标 + " " + std::to_string(位));
+      std::string s;
+      for (uint64_t k = 0; k < 字数; ++k) s += e.填充;
+      s.replace(2 * 单宽, e.目标.size(), e.目标);
+      s.replace(位 * 单宽, e.目标.size(), e.目标);
+      EXPECT_EQ(可选文本(应用(术::串从右搜索单个, {串(e.目标), 串(s)})), "可有 " + std::to_string(位));
+      EXPECT_EQ(可选文本(应用(术::串从左搜索单个, {串(e.目标), 串(s)})), "可有 2");
+    }
+  }
+}
+
+// Byte matches inside characters are passed over, however many there are:
+// the tail bytes of 甲 occur in every character of the text, its head bytes
+// too, yet neither is a run of the text's characters.
+TEST(字符串, 长文中字符内部的字节匹配不算出现) {
+  std::string s;
+  for (int k = 0; k < 100000; ++k) s += "甲";
+  EXPECT_EQ(整数(应用(术::串长度, {串(s)})), 100000);
+  for (const std::string 片 : {"\x94\xB2", "\xE7\x94"}) {
+    SCOPED_TRACE(可读(片));
+    EXPECT_EQ(可选文本(应用(术::串从左搜索单个, {串(片), 串(s)})), "可无");
+    EXPECT_EQ(可选文本(应用(术::串从右搜索单个, {串(片), 串(s)})), "可无");
+    EXPECT_TRUE(真(应用(术::是子字符串吗, {串(片), 串(s)})));
+    EXPECT_EQ(文本(应用(术::串查找替换, {串(s), 串(片), 串("<>")})), s);
+  }
+}
+
 TEST(字符串, 字符级操作不按字符分配) {
   std::string 长文;
   for (int i = 0; i < 1000; ++i) 长文 += "甲a";

@@ -13,6 +13,30 @@ namespace {
 
 bool 是续字节(unsigned char 字节) { return (字节 & 0xC0) == 0x80; }
 
+// The bytes of 字节[0, 个数) that are not continuation bytes, sixteen at a
+// time: a continuation byte is 0x80-0xBF, read as signed -128 to -65, so a
+// byte above -65 is counted. A lane's comparison gives -1 and is
+// subtracted; at most 255 blocks add up in a lane before the lanes are
+// summed, so that none overflows.
+uint64_t 非续字节数(const char* 字节, uint64_t 个数) {
+  typedef signed char 十六字节 __attribute__((vector_size(16)));
+  constexpr uint64_t 块长 = sizeof(十六字节);
+  uint64_t 数 = 0, i = 0;
+  while (个数 - i >= 块长) {
+    十六字节 各道 = {};
+    for (int 轮 = 0; 轮 < 255 && 个数 - i >= 块长; ++轮, i += 块长) {
+      十六字节 块;
+      memcpy(&块, 字节 + i, 块长);
+      各道 -= 块 > -65;
+    }
+    unsigned char 道[块长];
+    memcpy(道, &各道, 块长);
+    for (unsigned char 道数 : 道) 数 += 道数;
+  }
+  for (; i < 个数; ++i) 数 += !是续字节(字节[i]);
+  return 数;
+}
+
 std::string_view 字节视图(锦码值 串) { return {串字节(串), 串长(串)}; }
 
 bool 串相等(锦码值 甲, 锦码值 乙) { return 字节视图(甲) == 字节视图(乙); }
@@ -48,11 +72,14 @@ struct 文本 {
     return 始;
   }
 
-  uint64_t 字符数() const {
-    uint64_t 数 = 首引导;
-    for (uint64_t k = 首引导; k < 长度(); ++k) 数 += !是续字节(字节[k]);
-    return 数;
+  // The characters before the boundary 位置: the stray continuation bytes
+  // before it, one each, and the lead bytes.
+  uint64_t 字符序(uint64_t 位置) const {
+    uint64_t 散 = 位置 < 首引导 ? 位置 : 首引导;
+    return 散 + 非续字节数(字节.data() + 散, 位置 - 散);
   }
+
+  uint64_t 字符数() const { return 字符序(长度()); }
 
   // The boundary after the first 个数 characters; nothing when there are fewer.
   std::optional<uint64_t> 跳过(uint64_t 个数) const {
@@ -67,6 +94,33 @@ struct 文本 {
   // Whether the characters from the boundary 位置 on begin with those of 片.
   bool 以此起(uint64_t 位置, std::string_view 片) const {
     return 片.size() <= 长度() - 位置 && 字节.compare(位置, 片.size(), 片) == 0 && 是边界(位置 + 片.size());
+  }
+
+  // The first start 位置 >= 起 where the characters begin with those of 片
+  // and 片 ends by 止. The bytes are searched with memmem; a byte match
+  // that starts or ends inside a character is passed over.
+  std::optional<uint64_t> 首次出现(std::string_view 片, uint64_t 起, uint64_t 止) const {
+    while (起 + 片.size() <= 止) {
+      const void* 处 = memmem(字节.data() + 起, 止 - 起, 片.data(), 片.size());
+      if (!处) return std::nullopt;
+      uint64_t 位置 = static_cast<uint64_t>(static_cast<const char*>(处) - 字节.data());
+      if (是边界(位置) && 是边界(位置 + 片.size())) return 位置;
+      起 = 位置 + 1;
+    }
+    return std::nullopt;
+  }
+
+  // The last such start, searched forward in windows taken from the end.
+  std::optional<uint64_t> 末次出现(std::string_view 片) const {
+    constexpr uint64_t 窗长 = 1 << 16;
+    for (uint64_t 止 = 长度(); 止 >= 片.size();) {
+      uint64_t 起 = 止 - 片.size() > 窗长 ? 止 - 片.size() - 窗长 : 0;
+      std::optional<uint64_t> 末次;
+      for (auto 处 = 首次出现(片, 起, 止); 处; 处 = 首次出现(片, *处 + 1, 止)) 末次 = 处;
+      if (末次 || 起 == 0) return 末次;
+      止 = 起 + 片.size() - 1;  // the next window holds the starts before 起
+    }
+    return std::nullopt;
   }
 
   std::string_view 区间(uint64_t 始, uint64_t 末) const { return 字节.substr(始, 末 - 始); }
@@ -169,7 +223,7 @@ auto 转义产出(const 文本& 原文) {
 锦码值 锦码_字符串相等(锦码值 甲, 锦码值 乙) { return 爻值(串相等(甲, 乙)); }
 
 锦码值 锦码_是子字符串(锦码值 针, 锦码值 串) {
-  return 爻值(字节视图(串).find(字节视图(针)) != std::string_view::npos);
+  return 爻值(串长(针) == 0 || memmem(串字节(串), 串长(串), 串字节(针), 串长(针)) != nullptr);
 }
 
 锦码值 锦码_字符串字节长度(锦码值 串) { return 整数值(static_cast<int64_t>(串长(串))); }
@@ -267,22 +321,19 @@ auto 转义产出(const 文本& 原文) {
               原文.以此起(原文.长度() - 尾长, 字节视图(后缀)));
 }
 
+// The character positions visited are those of a text of at least one
+// character: an empty target matches at the first and at the last.
 锦码值 锦码_串搜索(锦码值 从左, 锦码值 目标, 锦码值 串) {
   文本 原文(串);
   std::string_view 目 = 字节视图(目标);
-  if (真(从左)) {
-    int64_t 序 = 0;
-    for (uint64_t 位置 = 0; 位置 < 原文.长度(); 位置 = 原文.字符结束(位置), ++序)
-      if (原文.以此起(位置, 目)) return 新可有(整数值(序));
-  } else {
-    int64_t 序 = static_cast<int64_t>(原文.字符数());
-    for (uint64_t 位置 = 原文.长度(); 位置 > 0;) {
-      位置 = 原文.字符开始(位置);
-      --序;
-      if (原文.以此起(位置, 目)) return 新可有(整数值(序));
-    }
-  }
-  return 可无值();
+  if (原文.长度() == 0) return 可无值();
+  std::optional<uint64_t> 处;
+  if (目.empty())
+    处 = 真(从左) ? 0 : 原文.字符开始(原文.长度());
+  else
+    处 = 真(从左) ? 原文.首次出现(目, 0, 原文.长度()) : 原文.末次出现(目);
+  if (!处) return 可无值();
+  return 新可有(整数值(static_cast<int64_t>(原文.字符序(*处))));
 }
 
 锦码值 锦码_串是模糊子序列(锦码值 查询, 锦码值 目标) {
@@ -310,16 +361,13 @@ auto 转义产出(const 文本& 原文) {
   文本 原文(串);
   std::string_view 找 = 字节视图(查找), 换 = 字节视图(替换);
   return 拼接成串([&](auto&& 写) {
-    for (uint64_t 位置 = 0; 位置 < 原文.长度();) {
-      if (原文.以此起(位置, 找)) {
-        写(换);
-        位置 += 找.size();
-      } else {
-        uint64_t 末 = 原文.字符结束(位置);
-        写(原文.区间(位置, 末));
-        位置 = 末;
-      }
+    uint64_t 位置 = 0;
+    for (auto 处 = 原文.首次出现(找, 0, 原文.长度()); 处; 处 = 原文.首次出现(找, 位置, 原文.长度())) {
+      写(原文.区间(位置, *处));
+      写(换);
+      位置 = *处 + 找.size();
     }
+    写(原文.区间(位置, 原文.长度()));
   });
 }
 
