@@ -15,11 +15,13 @@ inline void 启动基准运行时(int argc, char** argv) {
   锦码_运行程序入口(false);
 }
 
-// A module definition of a function as start-up makes it: a global slot,
-// registered as a collector root, holding a closure of the function's entry.
-inline void 定义根函数(锦码值* 槽, 函数体 入口) {
+// A module definition of a function as start-up makes it from 定义函数: a
+// global slot, registered as a collector root, holding the body's closure,
+// curried by its arity.
+template <auto 体>
+inline void 定义根函数(锦码值* 槽) {
   锦码_登记垃圾回收根(静态对象指针(槽));
-  *槽 = 新闭包(入口);
+  *槽 = 新函数<体>();
 }
 
 inline double 当前秒数() {
