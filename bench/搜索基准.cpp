@@ -39,10 +39,10 @@ struct 例 {
   std::string 目标;
 };
 
-// Seconds per search, the best of five rounds.
+// Seconds per search, the best of nine rounds (the machine may be shared).
 template <typename 搜索函数>
 static double 每次用时(搜索函数 搜索) {
-  return 最佳用时(5, [&] {
+  return 最佳用时(9, [&] {
            for (int i = 0; i < 每轮次数; ++i) 搜索();
          }) /
          每轮次数;
