@@ -1,9 +1,12 @@
 // Searching a text of 1 MiB: the byte-level containment test and the
 // character-level searches of the string module, in GB/s beside memmem on
-// the same bytes. The texts are ASCII words, a run of one repeated byte (the
-// worst case of a naive search) and Chinese UTF-8 text; the needle stands at
-// the end for the searches from the left and at the start for the search
-// from the right, so that every search reads the whole text.
+// the same bytes. The texts are ASCII words, Chinese UTF-8 text and a run of
+// one repeated byte (the worst case of a naive search), the last twice: with
+// a needle ending in another byte, and with one that begins and ends in the
+// repeated byte, where testing first and last bytes finds a candidate at
+// every position. The needle stands at the end for the searches from the
+// left and at the start for the search from the right, so that every search
+// reads the whole text.
 #include <cstring>
 #include <string>
 
@@ -83,11 +86,13 @@ static bool 测一例(const 例& e) {
 
 int main(int argc, char** argv) {
   启动基准运行时(argc, argv);
-  const std::string 英文目标 = "a needle at the end", 中文目标 = "锦码搜索", 重复目标 = std::string(31, 'a') + "b";
+  const std::string 英文目标 = "a needle at the end", 中文目标 = "锦码搜索", 重复目标 = std::string(31, 'a') + "b",
+                    首尾同字节目标 = std::string(16, 'a') + "b" + std::string(15, 'a');
   const 例 例们[] = {
       {"英文 1 MiB", 随机文(英文词, 文长 - 英文目标.size()), 英文目标},
       {"中文 1 MiB", 随机文(中文词, 文长 - 中文目标.size()), 中文目标},
       {"重复字节 1 MiB", std::string(文长 - 重复目标.size(), 'a'), 重复目标},
+      {"重复字节 1 MiB，针首尾同字节", std::string(文长 - 首尾同字节目标.size(), 'a'), 首尾同字节目标},
   };
   bool 全对 = true;
   for (const 例& e : 例们) 全对 = 测一例(e) && 全对;

@@ -241,6 +241,23 @@ TEST(字符串, 长文中的首次与末次出现) {
   }
 }
 
+// A run of one byte agrees with the needle's first and last bytes at every
+// position, so the byte search gives up testing them and searches on with
+// memmem: occurrences before, at and after that point are all found.
+TEST(字符串, 单一字节的长文中的搜索) {
+  const uint64_t 长 = 200000;
+  for (uint64_t 位 : {uint64_t{0}, uint64_t{61}, uint64_t{126}, uint64_t{4099}, 长 / 2, 长 - 3}) {
+    SCOPED_TRACE(位);
+    std::string s(长, 'a');
+    s.replace(位, 3, "aba");
+    EXPECT_TRUE(真(应用(术::是子字符串吗, {串("aba"), 串(s)})));
+    EXPECT_EQ(可选文本(应用(术::串从左搜索单个, {串("aba"), 串(s)})), "可有 " + std::to_string(位));
+    EXPECT_EQ(可选文本(应用(术::串从右搜索单个, {串("aba"), 串(s)})), "可有 " + std::to_string(位));
+  }
+  EXPECT_FALSE(真(应用(术::是子字符串吗, {串("aba"), 串(std::string(长, 'a'))})));
+  EXPECT_EQ(可选文本(应用(术::串从左搜索单个, {串("aba"), 串(std::string(长, 'a'))})), "可无");
+}
+
 // Byte matches inside characters are passed over, however many there are:
 // the tail bytes of 甲 occur in every character of the text, its head bytes
 // too, yet neither is a run of the text's characters.

@@ -37,6 +37,42 @@ uint64_t 非续字节数(const char* 字节, uint64_t 个数) {
   return 数;
 }
 
+// The first occurrence of 针[0, 针长) in 串[0, 串长), or null. Sixty-four
+// positions at a time are tested on the needle's first and last bytes, and
+// only where both agree are the bytes between compared. A text of few
+// distinct bytes makes that test agree too often: once the failed
+// comparisons outnumber one in 32 bytes passed, memmem searches the rest.
+const char* 字节查找(const char* 串, uint64_t 串长, const char* 针, uint64_t 针长) {
+  typedef char 十六字节 __attribute__((vector_size(16)));
+  constexpr uint64_t 块长 = sizeof(十六字节), 块数 = 4, 步长 = 块长 * 块数, 各字节高位 = 0x8080808080808080u;
+  static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a word's lowest byte is its first position");
+  uint64_t i = 0;
+  if (针长 >= 2) {
+    const 十六字节 首字节 = 十六字节{} + 针[0], 末字节 = 十六字节{} + 针[针长 - 1];
+    for (uint64_t 落空 = 0; 串长 - i >= 针长 - 1 + 步长 && 落空 <= i / 32 + 64; i += 步长) {
+      十六字节 候选[块数];
+      for (uint64_t k = 0; k < 块数; ++k) {
+        十六字节 头, 尾;
+        memcpy(&头, 串 + i + k * 块长, 块长);
+        memcpy(&尾, 串 + i + k * 块长 + 针长 - 1, 块长);
+        候选[k] = (头 == 首字节) & (尾 == 末字节);
+      }
+      十六字节 任一 = (候选[0] | 候选[1]) | (候选[2] | 候选[3]);
+      uint64_t 字[步长 / 8];
+      memcpy(字, &任一, 块长);
+      if ((字[0] | 字[1]) == 0) continue;
+      memcpy(字, 候选, 步长);
+      for (uint64_t w = 0; w < 步长 / 8; ++w) {
+        for (uint64_t 位 = 字[w] & 各字节高位; 位; 位 &= 位 - 1, ++落空) {
+          const char* 处 = 串 + i + w * 8 + static_cast<uint64_t>(__builtin_ctzll(位)) / 8;
+          if (memcmp(处 + 1, 针 + 1, 针长 - 2) == 0) return 处;
+        }
+      }
+    }
+  }
+  return static_cast<const char*>(memmem(串 + i, 串长 - i, 针, 针长));
+}
+
 std::string_view 字节视图(锦码值 串) { return {串字节(串), 串长(串)}; }
 
 bool 串相等(锦码值 甲, 锦码值 乙) { return 字节视图(甲) == 字节视图(乙); }
@@ -97,13 +133,13 @@ struct 文本 {
   }
 
   // The first start 位置 >= 起 where the characters begin with those of 片
-  // and 片 ends by 止. The bytes are searched with memmem; a byte match
-  // that starts or ends inside a character is passed over.
+  // and 片 ends by 止. The bytes are searched first; a byte match that
+  // starts or ends inside a character is passed over.
   std::optional<uint64_t> 首次出现(std::string_view 片, uint64_t 起, uint64_t 止) const {
     while (起 + 片.size() <= 止) {
-      const void* 处 = memmem(字节.data() + 起, 止 - 起, 片.data(), 片.size());
+      const char* 处 = 字节查找(字节.data() + 起, 止 - 起, 片.data(), 片.size());
       if (!处) return std::nullopt;
-      uint64_t 位置 = static_cast<uint64_t>(static_cast<const char*>(处) - 字节.data());
+      uint64_t 位置 = static_cast<uint64_t>(处 - 字节.data());
       if (是边界(位置) && 是边界(位置 + 片.size())) return 位置;
       起 = 位置 + 1;
     }
@@ -223,7 +259,7 @@ auto 转义产出(const 文本& 原文) {
 锦码值 锦码_字符串相等(锦码值 甲, 锦码值 乙) { return 爻值(串相等(甲, 乙)); }
 
 锦码值 锦码_是子字符串(锦码值 针, 锦码值 串) {
-  return 爻值(串长(针) == 0 || memmem(串字节(串), 串长(串), 串字节(针), 串长(针)) != nullptr);
+  return 爻值(串长(针) == 0 || 字节查找(串字节(串), 串长(串), 串字节(针), 串长(针)) != nullptr);
 }
 
 锦码值 锦码_字符串字节长度(锦码值 串) { return 整数值(static_cast<int64_t>(串长(串))); }
