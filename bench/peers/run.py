@@ -5,7 +5,8 @@ OCaml, Gambit Scheme (without and with declarations), CHICKEN Scheme and Lua.
 Builds every peer whose compiler is installed (Debian: gcc, ocaml-nox, gambc,
 chicken-bin, lua5.4), checks that every program prints the expected answer,
 runs them side by side under hyperfine and prints the ratios of this runtime's
-median time to each peer's, with every program's peak memory.
+median time to each peer's, with every program's peak memory (read by GNU
+time, Debian package time; "n/a" without it).
 
     bench/peers/run.py [--build DIR] [--runs N] [WORKLOAD ...]
 
