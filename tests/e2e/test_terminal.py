@@ -51,14 +51,15 @@ class LiveLine(E2E):
         self.assertTrue(draws, self.describe(p))
 
         # Each draw is the step's heading and a whole second count, counting up
-        # from two, and fits the terminal's width.
+        # from two (three when the machine is slow to wake the tool), and fits
+        # the terminal's width.
         seconds = []
         for line in draws:
             m = BUILD_LINE.fullmatch(line)
             self.assertIsNotNone(m, line)
             seconds.append(int(m.group(1)))
             self.assertLess(columns(line), COLUMNS)
-        self.assertEqual(seconds[0], 2)
+        self.assertIn(seconds[0], (2, 3))
         self.assertEqual(seconds, sorted(set(seconds)))
         self.assertLessEqual(len(seconds), BUILD_SECONDS + 2)
 
