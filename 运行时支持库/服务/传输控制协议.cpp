@@ -82,13 +82,6 @@ static int 接受新套接字(int 监听端) {
 #endif
 }
 
-// Closes a socket that failed a step, keeping that step's errno.
-static int 关闭并取错误(int 端) {
-  int 错误 = errno;
-  close(端);
-  return 错误;
-}
-
 // ---------------------------------------------------------------------------
 // Address resolution
 // ---------------------------------------------------------------------------
@@ -109,53 +102,52 @@ static int 解析地址(锦码值 主机, 锦码值 端口, bool 被动, addrinf
 // A host holding a zero byte would be resolved as the text before it.
 static bool 含零字节(锦码值 串) { return memchr(串字节(串), 0, 串长(串)) != nullptr; }
 
-锦码值 锦码_传输控制协议_监听(锦码值 主机, 锦码值 端口, 锦码值 积压) {
-  if (!是有效端口(端口) || 整数(积压) < 0 || 整数(积压) > INT32_MAX || 含零字节(主机))
-    return 结果对(-EINVAL, 整数值(-1));
+// Resolves the host and port, then tries each address in order on a new
+// prepared socket: 尝试(socket, address) gives 0 or 1, the status under
+// which the socket is handed out, or -errno, after which the socket is
+// closed and the next address tried. With no address left the status is
+// that of the last failure, or -无地址错误 when there was no address.
+template <typename 尝试函数>
+static 锦码值 逐个地址尝试(锦码值 主机, 锦码值 端口, bool 被动, int 无地址错误, 尝试函数 尝试) {
   addrinfo* 地址们;
-  if (int 码 = 解析地址(主机, 端口, true, &地址们)) return 结果对(码 - 解析错误偏移, 整数值(-1));
-  int 错误 = EADDRNOTAVAIL;
+  if (int 码 = 解析地址(主机, 端口, 被动, &地址们)) return 结果对(码 - 解析错误偏移, 整数值(-1));
+  int 错误 = 无地址错误;
   for (const addrinfo* 地址 = 地址们; 地址; 地址 = 地址->ai_next) {
     int 端 = 新套接字(地址);
     if (端 < 0) {
       错误 = errno;
       continue;
     }
-    int 一 = 1;
-    if (setsockopt(端, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) == 0 &&
-        bind(端, 地址->ai_addr, 地址->ai_addrlen) == 0 && listen(端, static_cast<int>(整数(积压))) == 0) {
+    int 状态 = 尝试(端, 地址);
+    if (状态 >= 0) {
       freeaddrinfo(地址们);
-      return 结果对(0, 整数值(端));
+      return 结果对(状态, 整数值(端));
     }
-    错误 = 关闭并取错误(端);
+    close(端);
+    错误 = -状态;
   }
   freeaddrinfo(地址们);
   return 结果对(-错误, 整数值(-1));
 }
 
+锦码值 锦码_传输控制协议_监听(锦码值 主机, 锦码值 端口, 锦码值 积压) {
+  if (!是有效端口(端口) || 整数(积压) < 0 || 整数(积压) > INT32_MAX || 含零字节(主机))
+    return 结果对(-EINVAL, 整数值(-1));
+  const int 队列长 = static_cast<int>(整数(积压));
+  return 逐个地址尝试(主机, 端口, true, EADDRNOTAVAIL, [队列长](int 端, const addrinfo* 地址) {
+    int 一 = 1;
+    bool 成 = setsockopt(端, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) == 0 &&
+              bind(端, 地址->ai_addr, 地址->ai_addrlen) == 0 && listen(端, 队列长) == 0;
+    return 成 ? 0 : -errno;
+  });
+}
+
 锦码值 锦码_传输控制协议_开始连接(锦码值 主机, 锦码值 端口) {
   if (串长(主机) == 0 || !是有效端口(端口) || 含零字节(主机)) return 结果对(-EINVAL, 整数值(-1));
-  addrinfo* 地址们;
-  if (int 码 = 解析地址(主机, 端口, false, &地址们)) return 结果对(码 - 解析错误偏移, 整数值(-1));
-  int 错误 = ECONNREFUSED;
-  for (const addrinfo* 地址 = 地址们; 地址; 地址 = 地址->ai_next) {
-    int 端 = 新套接字(地址);
-    if (端 < 0) {
-      错误 = errno;
-      continue;
-    }
-    if (connect(端, 地址->ai_addr, 地址->ai_addrlen) == 0) {
-      freeaddrinfo(地址们);
-      return 结果对(0, 整数值(端));
-    }
-    if (errno == EINPROGRESS || errno == EALREADY || errno == EINTR) {
-      freeaddrinfo(地址们);
-      return 结果对(1, 整数值(端));
-    }
-    错误 = 关闭并取错误(端);
-  }
-  freeaddrinfo(地址们);
-  return 结果对(-错误, 整数值(-1));
+  return 逐个地址尝试(主机, 端口, false, ECONNREFUSED, [](int 端, const addrinfo* 地址) {
+    if (connect(端, 地址->ai_addr, 地址->ai_addrlen) == 0) return 0;
+    return errno == EINPROGRESS || errno == EALREADY || errno == EINTR ? 1 : -errno;
+  });
 }
 
 // The pending error says nothing while the handshake is still under way
