@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,7 @@ static_assert(消息长 == 64);
 
 struct 回显连接 {
   std::string 待发;
+  bool 等可写 = false;
 };
 
 static void 回显可读(int 端, 回显连接& 连接) {
@@ -101,6 +103,12 @@ static void 回显发送(int 端, 回显连接& 连接) {
       回显连接& 连接 = 连接们[端];
       回显可读(端, 连接);
       回显发送(端, 连接);
+      // What the socket did not take waits for it to become writable.
+      if (连接.等可写 != !连接.待发.empty()) {
+        连接.等可写 = !连接.待发.empty();
+        epoll_event 改{EPOLLIN | EPOLLRDHUP | (连接.等可写 ? EPOLLOUT : 0u), {.fd = 端}};
+        epoll_ctl(轮询, EPOLL_CTL_MOD, 端, &改);
+      }
       if (就绪[i].events & (EPOLLRDHUP | EPOLLHUP | EPOLLERR)) {
         close(端);
         连接们.erase(端);
@@ -116,6 +124,7 @@ static pid_t 启动回显服务器(int* 端口) {
   pid_t 子 = fork();
   if (子 < 0) 失败退出("fork");
   if (子 == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the benchmark
     int 监听端 = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_in 地址{};
     地址.sin_family = AF_INET;
@@ -324,26 +333,32 @@ static int64_t 原生回显(int 端口) {
 }
 
 // ---------------------------------------------------------------------------
-static void 报告(const char* 名, double 秒, int64_t 完成, double 对照秒) {
+// Best of three rounds of 一轮 (which returns the clients that completed),
+// printed with its ratio to 对照秒 (the peer's time; 0 for the peer itself).
+struct 测量 {
+  double 秒;
+  bool 全部完成;  // every client of every round
+};
+template <typename 工作函数>
+static 测量 测量并报告(const char* 名, double 对照秒, 工作函数 一轮) {
+  bool 全部完成 = true;
+  double 秒 = 最佳用时(3, [&] { 全部完成 = 一轮() == 连接数 && 全部完成; });
   double 往返 = static_cast<double>(连接数) * 往返数;
-  printf("%s：%lld/%d 个连接完成，%.3f 秒，每秒 %.0f 次往返，每次往返 %.2f 微秒，为原生循环用时的 %.2f 倍\n", 名,
-         static_cast<long long>(完成), 连接数, 秒, 往返 / 秒, 秒 * 1e6 / 往返, 秒 / 对照秒);
+  printf("%s：%s，最佳 %.3f 秒，每秒 %.0f 次往返，每次往返 %.2f 微秒，为原生循环用时的 %.2f 倍\n", 名,
+         全部完成 ? "全部连接完成" : "有连接未完成", 秒, 往返 / 秒, 秒 * 1e6 / 往返, 秒 / (对照秒 > 0 ? 对照秒 : 秒));
+  return {秒, 全部完成};
 }
 
 int main(int argc, char** argv) {
   int 端口;
   pid_t 服务器 = 启动回显服务器(&端口);
   启动基准运行时(argc, argv);
-  printf("%d 个并发连接，各 %d 次 %lld 字节往返，回显服务器在子进程中\n", 连接数, 往返数,
+  printf("%d 个并发连接，各 %d 次 %lld 字节往返，回显服务器在子进程中，各取三轮最佳\n", 连接数, 往返数,
          static_cast<long long>(消息长));
-  int64_t 完成 = 0;
-  double 原生秒 = 最佳用时(3, [&] { 完成 = 原生回显(端口); });
-  报告("原生 poll 循环", 原生秒, 完成, 原生秒);
-  double 可等待秒 = 最佳用时(3, [&] { 完成 = 驱动<&可等待客户端>(异步::派生可等待, 端口); });
-  报告("调度器，可等待操作", 可等待秒, 完成, 原生秒);
-  double 任务秒 = 最佳用时(3, [&] { 完成 = 驱动<&任务客户端>(异步::派生, 端口); });
-  报告("调度器，任务与等待", 任务秒, 完成, 原生秒);
+  测量 原生 = 测量并报告("原生 poll 循环", 0, [&] { return 原生回显(端口); });
+  测量 可等待 = 测量并报告("调度器，可等待操作", 原生.秒, [&] { return 驱动<&可等待客户端>(异步::派生可等待, 端口); });
+  测量 任务 = 测量并报告("调度器，任务与等待", 原生.秒, [&] { return 驱动<&任务客户端>(异步::派生, 端口); });
   kill(服务器, SIGTERM);
   waitpid(服务器, nullptr, 0);
-  return 0;
+  return 原生.全部完成 && 可等待.全部完成 && 任务.全部完成 ? 0 : 1;
 }
