@@ -1,8 +1,9 @@
 // TCP sockets over the system's socket calls.
 //
 // Arguments are checked before any system call: a descriptor outside
-// 0 ... 0x7FFFFFFF, a port outside 0 ... 65535, a negative position, a
-// read size or timeout past its limit gives the invalid-argument status.
+// 0 ... 0x7FFFFFFF, a port outside 0 ... 65535, a negative backlog, a host
+// holding a zero byte, a position outside the text, a read size or timeout
+// past its limit gives the invalid-argument status.
 // Every descriptor a failed service opened is closed before it returns.
 #include "传输控制协议.h"
 
@@ -42,7 +43,17 @@ static bool 是暂需等待错误(int 错误) { return 错误 == EAGAIN || 错�
 // ---------------------------------------------------------------------------
 // Sockets
 // ---------------------------------------------------------------------------
-#if !(defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC))
+// A socket for one resolved address, and one accepted, both non-blocking
+// and close-on-exec before anything else can see them. Where the system
+// offers it the flags are given at creation, so the descriptor never exists
+// without them.
+#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
+static int 新套接字(const addrinfo* 地址) {
+  return socket(地址->ai_family, 地址->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 地址->ai_protocol);
+}
+
+static int 接受新套接字(int 监听端) { return accept4(监听端, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+#else
 static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
   int 旧 = fcntl(端, 读命令);
   return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
@@ -61,26 +72,13 @@ static int 已准备(int 端) {
   errno = 错误;
   return -1;
 }
-#endif
 
-// A socket for one resolved address, prepared before anything else can see
-// it: where the system offers it, the flags are given at creation, so the
-// descriptor never exists without them.
 static int 新套接字(const addrinfo* 地址) {
-#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
-  return socket(地址->ai_family, 地址->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 地址->ai_protocol);
-#else
   return 已准备(socket(地址->ai_family, 地址->ai_socktype, 地址->ai_protocol));
-#endif
 }
 
-static int 接受新套接字(int 监听端) {
-#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
-  return accept4(监听端, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-#else
-  return 已准备(accept(监听端, nullptr, nullptr));
+static int 接受新套接字(int 监听端) { return 已准备(accept(监听端, nullptr, nullptr)); }
 #endif
-}
 
 // ---------------------------------------------------------------------------
 // Address resolution
