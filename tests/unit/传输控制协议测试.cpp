@@ -85,6 +85,23 @@ TEST(传输控制协议, 连接未监听的端口失败) {
   EXPECT_EQ(失败状态(应用(传输::完成连接, {整(客户端.号)})), -ECONNREFUSED);
 }
 
+static int 打开的描述符数() {
+  int n = 0;
+  for (int 号 = 0; 号 < 4096; ++号) n += fcntl(号, F_GETFD) != -1;
+  return n;
+}
+
+// A failed listen closes the socket it made: the port is taken, so bind
+// fails on every attempt.
+TEST(传输控制协议, 失败的监听不留下描述符) {
+  描述符守卫 监听端(监听本地());
+  const int64_t 端口 = 本地端口(监听端.号);
+  const int 之前 = 打开的描述符数();
+  for (int i = 0; i < 100; ++i)
+    ASSERT_EQ(失败状态(应用(传输::监听, {静态串("127.0.0.1"), 整(端口), 整(4)})), -EADDRINUSE);
+  EXPECT_EQ(打开的描述符数(), 之前);
+}
+
 TEST(传输控制协议, 读取无数据需等待有数据则读出) {
   连接对 对;
   读出结果 空 = 读出(应用(传输::读取, {整(对.服务端.号), 整(64)}));
