@@ -1,12 +1,7 @@
 // Operations over a list of a million integers (and the nested-loop ones
-// over a shorter list), run in a child process whose
-// managed stack is 16 MiB: a frame per element would overflow it. A second
-// child also starts with a 1 MiB heap, so collections run throughout and the
-// bodies must keep everything they hold across calls in frame slots.
-#include <cstdio>
-#include <cstdlib>
-
+// over a shorter list), in a small managed stack and then also a small heap.
 #include "列测试.h"
+#include "小栈测试.h"
 #include "标准库/数学运算/具体列.h"
 #include "标准库/数学运算/数组转换.h"
 #include "标准库/数据结构/多态列.h"
@@ -70,15 +65,6 @@ static bool 是计数列(锦码值 值, int64_t 起, int64_t 个数) {
   return !是缀(值);
 }
 
-static int 失败数;
-
-static void 核对(bool 成立, const char* 什么) {
-  if (!成立) {
-    fprintf(stderr, "不符：%s\n", 什么);
-    ++失败数;
-  }
-}
-
 // 测试根(0) holds the list 0, 1, ..., n - 1 throughout.
 static void 运行各项操作() {
   测试根(0) = 应用(列::打表, {整数值(元素个数), 新函数<恒等体>()});
@@ -132,21 +118,11 @@ static void 运行嵌套操作() {
   核对(整数(应用(列::长度, {测试根(3)})) == 500 && 整数(列头(测试根(3))) == 1, "列减");
 }
 
-static void 在小栈中运行(bool 小堆) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
-  setenv("QL_GC_INITIAL_STACK_SIZE_MB", "1", 1);
-  if (小堆) setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "1", 1);
-  EXPECT_EXIT(
-      {
-        运行各项操作();
-        运行嵌套操作();
-        exit(失败数 == 0 ? 0 : 2);
-      },
-      testing::ExitedWithCode(0), "");
-  unsetenv("QL_GC_INITIAL_STACK_SIZE_MB");
-  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+static void 运行全部() {
+  运行各项操作();
+  运行嵌套操作();
 }
 
-TEST(长列, 百万元素的操作不按元素增长栈) { 在小栈中运行(false); }
+TEST(长列, 百万元素的操作不按元素增长栈) { 在小栈中运行(false, 运行全部); }
 
-TEST(长列, 小堆中频繁回收时结果不变) { 在小栈中运行(true); }
+TEST(长列, 小堆中频繁回收时结果不变) { 在小栈中运行(true, 运行全部); }
