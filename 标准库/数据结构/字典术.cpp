@@ -65,25 +65,20 @@ static 跳转 串典删除体(锦码帧<2> 帧) {
 }
 
 // (dictionary, key, op): every pair with the key gets op(its value), the
-// frontmost first; the pairs after the last such pair are shared. Without
-// the key op is never called and the dictionary comes back as it is.
+// frontmost first; the pairs between stay themselves and those after the
+// last one with the key are shared. Without the key op is never called and
+// the dictionary comes back as it is.
 static 跳转 串典操作体(锦码帧<3> 帧) {
-  锦码体开始(实参名(典, 键, 操作), 局部名(剩余, 待过项数, 首, 末));
+  锦码体开始(实参名(典, 键, 操作), 局部名(剩余, 同名格, 首, 末));
   局部(剩余) = 串典对子(实参(典));
-  局部(待过项数) = 整数值(static_cast<int64_t>(到末个同名项的项数(局部(剩余), 实参(键))));
-  if (整数(局部(待过项数)) == 0) 返回(实参(典));
   局部(首) = 罄值();
   局部(末) = 罄值();
-  while (整数(局部(待过项数)) > 0) {
-    if (名字是(列头(局部(剩余)), 实参(键))) {
-      调用(实参(操作), 元素(列头(局部(剩余)), 1));
-      结尾接上(局部(首), 局部(末), 新元组({元素(列头(局部(剩余)), 0), 结果()}));
-    } else {
-      结尾接上(局部(首), 局部(末), 列头(局部(剩余)));
-    }
-    局部(剩余) = 列尾(局部(剩余));
-    局部(待过项数) = 整数值(整数(局部(待过项数)) - 1);
+  while (接上同名项之前的项(局部(首), 局部(末), 局部(剩余), 实参(键), &局部(同名格))) {
+    调用(实参(操作), 元素(列头(局部(同名格)), 1));
+    结尾接上(局部(首), 局部(末), 新元组({元素(列头(局部(同名格)), 0), 结果()}));
+    局部(剩余) = 列尾(局部(同名格));
   }
+  if (!是缀(局部(末))) 返回(实参(典));
   列尾(局部(末)) = 局部(剩余);
   返回(锦码_构造串典(局部(首)));
   锦码体结束;

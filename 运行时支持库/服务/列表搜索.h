@@ -5,9 +5,6 @@
 #pragma once
 #include "锦码.h"
 
-// Whether the entry 项 is named 名字, byte for byte.
-bool 名字是(锦码值 项, 锦码值 名字);
-
 // The first entry whose name equals 名字 byte for byte: its cell (罄 when
 // there is none) and the number of entries before it.
 struct 同名项 {
@@ -16,10 +13,11 @@ struct 同名项 {
 };
 同名项 查找同名项(锦码值 列, 锦码值 名字);
 
-// The number of entries up to and including the last one named 名字; 0 when
-// there is none. A change to every such entry leaves the entries after it
-// as they are.
-uint64_t 到末个同名项的项数(锦码值 列, 锦码值 名字);
+// Appends the entries of 列 before the first one named 名字 to a result
+// under construction, held as its first and last cell (both 罄 while it is
+// empty), and puts that entry's cell in *格. False, with nothing appended,
+// when no entry has the name.
+bool 接上同名项之前的项(锦码值& 首, 锦码值& 末, 锦码值 列, 锦码值 名字, 锦码值* 格);
 
 // 列 without the entry 项 found in it: the cells before it copied in order,
 // the cells after it shared.
