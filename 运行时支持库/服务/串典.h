@@ -6,9 +6,10 @@
 
 inline 锦码值 串典对子(锦码值 典) { return 字段(典, 0); }
 
-// The not-found text of a reading operation on 典: the association list's
-// own message 列表消息, then 说明, then every key of 典 joined with "，".
-锦码值 串典未找到消息(锦码值 列表消息, 锦码值 说明, 锦码值 典);
+// The text a reading operation on 典 raises for the missing key 键: the
+// association list's own text (beginning with 列表前缀), then 说明, then
+// every key of 典 joined with "，".
+锦码值 串典未找到消息(锦码值 列表前缀, 锦码值 说明, 锦码值 键, 锦码值 典);
 
 // ---------------------------------------------------------------------------
 // Services
