@@ -17,7 +17,7 @@ struct 同名项 {
 // under construction, held as its first and last cell (both 罄 while it is
 // empty), and puts that entry's cell in *格. False, with nothing appended,
 // when no entry has the name.
-bool 接上同名项之前的项(锦码值& 首, 锦码值& 末, 锦码值 列, 锦码值 名字, 锦码值* 格);
+bool 接上同名项之前的项(锦码值& 首格, 锦码值& 末格, 锦码值 列, 锦码值 名字, 锦码值* 格);
 
 // 列 without the entry 项 found in it: the cells before it copied in order,
 // the cells after it shared.
