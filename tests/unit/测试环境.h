@@ -9,6 +9,10 @@
 #include "锦码.h"
 #include "标准库/语言核心/异常.h"
 
+// Collector roots registered when the tests' start-up had initialised every
+// library module.
+extern int32_t 启动后根数;
+
 // The text of a string value, and a heap string holding a text.
 inline std::string 文本(锦码值 s) { return std::string(串字节(s), 串长(s)); }
 inline 锦码值 串(const std::string& 文) { return 新堆串(文.data(), 文.size()); }
