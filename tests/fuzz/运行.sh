@@ -14,6 +14,15 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=${1:-20}
 build=${QELUN_FUZZ_BUILD:-$root/build/fuzz}
 
+# clang with its libFuzzer runtime, from Debian when run as root.
+if ! command -v clang++ >/dev/null || ! clang++ -print-file-name=libclang_rt.fuzzer-$(uname -m).a | grep -q /; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "需要 clang 与 libFuzzer（请以 root 身份安装 clang libclang-rt-14-dev）" >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+fi
+
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j4
 
