@@ -1,8 +1,9 @@
 // TCP sockets over the system's socket calls.
 //
 // Arguments are checked before any system call: a descriptor outside
-// 0 ... 0x7FFFFFFF, a port outside 0 ... 65535, a negative position, a
-// read size or timeout past its limit gives the invalid-argument status.
+// 0 ... 0x7FFFFFFF, a port outside 0 ... 65535, a negative backlog, a host
+// holding a zero byte, a position outside the text, a read size or timeout
+// past its limit gives the invalid-argument status.
 // Every descriptor a failed service opened is closed before it returns.
 #include "传输控制协议.h"
 
@@ -42,7 +43,17 @@ static bool 是暂需等待错误(int 错误) { return 错误 == EAGAIN || 错�
 // ---------------------------------------------------------------------------
 // Sockets
 // ---------------------------------------------------------------------------
-#if !(defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC))
+// A socket for one resolved address, and one accepted, both non-blocking
+// and close-on-exec before anything else can see them. Where the system
+// offers it the flags are given at creation, so the descriptor never exists
+// without them.
+#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
+static int 新套接字(const addrinfo* 地址) {
+  return socket(地址->ai_family, 地址->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 地址->ai_protocol);
+}
+
+static int 接受新套接字(int 监听端) { return accept4(监听端, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
+#else
 static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
   int 旧 = fcntl(端, 读命令);
   return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
@@ -61,33 +72,13 @@ static int 已准备(int 端) {
   errno = 错误;
   return -1;
 }
-#endif
 
-// A socket for one resolved address, prepared before anything else can see
-// it: where the system offers it, the flags are given at creation, so the
-// descriptor never exists without them.
 static int 新套接字(const addrinfo* 地址) {
-#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
-  return socket(地址->ai_family, 地址->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 地址->ai_protocol);
-#else
   return 已准备(socket(地址->ai_family, 地址->ai_socktype, 地址->ai_protocol));
-#endif
 }
 
-static int 接受新套接字(int 监听端) {
-#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
-  return accept4(监听端, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-#else
-  return 已准备(accept(监听端, nullptr, nullptr));
+static int 接受新套接字(int 监听端) { return 已准备(accept(监听端, nullptr, nullptr)); }
 #endif
-}
-
-// Closes a socket that failed a step, keeping that step's errno.
-static int 关闭并取错误(int 端) {
-  int 错误 = errno;
-  close(端);
-  return 错误;
-}
 
 // ---------------------------------------------------------------------------
 // Address resolution
@@ -109,53 +100,52 @@ static int 解析地址(锦码值 主机, 锦码值 端口, bool 被动, addrinf
 // A host holding a zero byte would be resolved as the text before it.
 static bool 含零字节(锦码值 串) { return memchr(串字节(串), 0, 串长(串)) != nullptr; }
 
-锦码值 锦码_传输控制协议_监听(锦码值 主机, 锦码值 端口, 锦码值 积压) {
-  if (!是有效端口(端口) || 整数(积压) < 0 || 整数(积压) > INT32_MAX || 含零字节(主机))
-    return 结果对(-EINVAL, 整数值(-1));
+// Resolves the host and port, then tries each address in order on a new
+// prepared socket: 尝试(socket, address) gives 0 or 1, the status under
+// which the socket is handed out, or -errno, after which the socket is
+// closed and the next address tried. With no address left the status is
+// that of the last failure, or -无地址错误 when there was no address.
+template <typename 尝试函数>
+static 锦码值 逐个地址尝试(锦码值 主机, 锦码值 端口, bool 被动, int 无地址错误, 尝试函数 尝试) {
   addrinfo* 地址们;
-  if (int 码 = 解析地址(主机, 端口, true, &地址们)) return 结果对(码 - 解析错误偏移, 整数值(-1));
-  int 错误 = EADDRNOTAVAIL;
+  if (int 码 = 解析地址(主机, 端口, 被动, &地址们)) return 结果对(码 - 解析错误偏移, 整数值(-1));
+  int 错误 = 无地址错误;
   for (const addrinfo* 地址 = 地址们; 地址; 地址 = 地址->ai_next) {
     int 端 = 新套接字(地址);
     if (端 < 0) {
       错误 = errno;
       continue;
     }
-    int 一 = 1;
-    if (setsockopt(端, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) == 0 &&
-        bind(端, 地址->ai_addr, 地址->ai_addrlen) == 0 && listen(端, static_cast<int>(整数(积压))) == 0) {
+    int 状态 = 尝试(端, 地址);
+    if (状态 >= 0) {
       freeaddrinfo(地址们);
-      return 结果对(0, 整数值(端));
+      return 结果对(状态, 整数值(端));
     }
-    错误 = 关闭并取错误(端);
+    close(端);
+    错误 = -状态;
   }
   freeaddrinfo(地址们);
   return 结果对(-错误, 整数值(-1));
 }
 
+锦码值 锦码_传输控制协议_监听(锦码值 主机, 锦码值 端口, 锦码值 积压) {
+  if (!是有效端口(端口) || 整数(积压) < 0 || 整数(积压) > INT32_MAX || 含零字节(主机))
+    return 结果对(-EINVAL, 整数值(-1));
+  const int 队列长 = static_cast<int>(整数(积压));
+  return 逐个地址尝试(主机, 端口, true, EADDRNOTAVAIL, [队列长](int 端, const addrinfo* 地址) {
+    int 一 = 1;
+    bool 成 = setsockopt(端, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) == 0 &&
+              bind(端, 地址->ai_addr, 地址->ai_addrlen) == 0 && listen(端, 队列长) == 0;
+    return 成 ? 0 : -errno;
+  });
+}
+
 锦码值 锦码_传输控制协议_开始连接(锦码值 主机, 锦码值 端口) {
   if (串长(主机) == 0 || !是有效端口(端口) || 含零字节(主机)) return 结果对(-EINVAL, 整数值(-1));
-  addrinfo* 地址们;
-  if (int 码 = 解析地址(主机, 端口, false, &地址们)) return 结果对(码 - 解析错误偏移, 整数值(-1));
-  int 错误 = ECONNREFUSED;
-  for (const addrinfo* 地址 = 地址们; 地址; 地址 = 地址->ai_next) {
-    int 端 = 新套接字(地址);
-    if (端 < 0) {
-      错误 = errno;
-      continue;
-    }
-    if (connect(端, 地址->ai_addr, 地址->ai_addrlen) == 0) {
-      freeaddrinfo(地址们);
-      return 结果对(0, 整数值(端));
-    }
-    if (errno == EINPROGRESS || errno == EALREADY || errno == EINTR) {
-      freeaddrinfo(地址们);
-      return 结果对(1, 整数值(端));
-    }
-    错误 = 关闭并取错误(端);
-  }
-  freeaddrinfo(地址们);
-  return 结果对(-错误, 整数值(-1));
+  return 逐个地址尝试(主机, 端口, false, ECONNREFUSED, [](int 端, const addrinfo* 地址) {
+    if (connect(端, 地址->ai_addr, 地址->ai_addrlen) == 0) return 0;
+    return errno == EINPROGRESS || errno == EALREADY || errno == EINTR ? 1 : -errno;
+  });
 }
 
 // The pending error says nothing while the handshake is still under way

@@ -16,18 +16,29 @@
 // The status a resolver error code is reported under.
 inline constexpr int64_t 解析错误偏移 = 20000;
 
+// The listening descriptor; an empty host listens on every address.
 锦码值 锦码_传输控制协议_监听(锦码值 主机, 锦码值 端口, 锦码值 积压);
+// The descriptor, connected (status 0) or with the connection under way
+// (status 1); 锦码_传输控制协议_完成连接 then tells which way it went,
+// once the socket is writable.
 锦码值 锦码_传输控制协议_开始连接(锦码值 主机, 锦码值 端口);
 锦码值 锦码_传输控制协议_完成连接(锦码值 描述符);
+// The new descriptor, or -1 with status 1 when nothing is pending.
 锦码值 锦码_传输控制协议_接受(锦码值 描述符);
+// At most n bytes as a new heap string (text below 0xFFFFFFFF bytes, byte
+// strings below 2^32); the other outcomes carry an empty string, static for
+// text and in the heap for byte strings.
 锦码值 锦码_传输控制协议_读取(锦码值 描述符, 锦码值 最多字节);
 锦码值 锦码_传输控制协议_读取字节串(锦码值 描述符, 锦码值 最多字节);
+// One send of the bytes from 位置 on; the count sent may be short, and 0
+// with status 1 when nothing could be sent.
 锦码值 锦码_传输控制协议_从字节序数写入(锦码值 描述符, 锦码值 文本, 锦码值 位置);
 锦码值 锦码_传输控制协议_从字节序数写入字节串(锦码值 描述符, 锦码值 字节串, 锦码值 位置);
 // Event mask of one socket: 1 readable, 2 writable, 4 error, 8 hang-up;
 // 0 when the timeout (milliseconds, -1 for none) passed first.
 锦码值 锦码_传输控制协议_等待(锦码值 描述符, 锦码值 关注, 锦码值 超时);
 锦码值 锦码_传输控制协议_获取本地端口(锦码值 描述符);
+// The rest answer the null value.
 锦码值 锦码_传输控制协议_设置无延迟(锦码值 描述符, 锦码值 标志);
 锦码值 锦码_传输控制协议_关闭写入(锦码值 描述符);
 锦码值 锦码_传输控制协议_关闭(锦码值 描述符);

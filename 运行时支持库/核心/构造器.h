@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "锦码.h"
+#include "堆.h"
 
 // Constructor 序号 holding the given fields, in order (at most 15).
 inline 锦码值 新构造器(uint64_t 序号, std::initializer_list<锦码值> 字段值) {
