@@ -352,6 +352,9 @@ TEST(超文本传输协议, 解析响应) {
            {"HTTP/1.1 100 c\r\nX-A:   v \r\nX-B:\tt\r\nX-C:v\r\n Y : z\r\nX-E:\r\nX-F: a: b\r\n\r\n",
             {100, "c", {{"X-A", "v "}, {"X-B", "\tt"}, {"X-C", "v"}, {" Y ", "z"}, {"X-E", ""}, {"X-F", "a: b"}}, ""}},
            {"HTTP/1.1 200 OK\r\n\r\n体\0二"s, {200, "OK", {}, "体\0二"s}},
+           // A binary body may begin with a continuation byte.
+           {"HTTP/1.1 200 OK\r\n\r\n\x89PNG\r\n", {200, "OK", {}, "\x89PNG\r\n"}},
+           {"HTTP/1.1 200 OK\r\nA: 1\r\n\r\n\xbf\r\n\r\n", {200, "OK", {{"A", "1"}}, "\xbf\r\n\r\n"}},
        }) {
     结局 r = 尝试应用(超::解析响应, {串(例子.原文)});
     ASSERT_FALSE(r.抛出) << 例子.原文 << ": " << 文本(r.值);

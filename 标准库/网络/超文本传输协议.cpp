@@ -14,6 +14,7 @@
 #include "超文本传输协议.h"
 
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -156,13 +157,19 @@ static 成败 解析状态行做(锦码值 行) {
 }
 
 // The body is what follows the first empty line, as it came: neither a
-// Content-Length nor a transfer coding is looked at.
+// Content-Length nor a transfer coding is looked at. The empty line is found
+// by its bytes. Found by characters, a body whose first byte is a
+// continuation byte (0x80-0xBF; a PNG image begins with 0x89) would make one
+// character with the line's last "\n" and hide the empty line; for text the
+// two searches find the same place.
 static 成败 解析响应做(锦码值 原文) {
   锦码值 结束标记 = 锦码_字符串拼接(回车换行, 回车换行);
-  std::optional<int64_t> 标记处 = 搜索(结束标记, 原文, true);
-  if (!标记处) return 败("响应中没有标头结束标记");
-  锦码值 行们 = 锦码_串按分隔串切分(回车换行, 前段(原文, *标记处));
-  锦码值 正文 = 余段(原文, *标记处 + 整数(锦码_串字符数(结束标记)));
+  std::string_view 字节(串字节(原文), 串长(原文));
+  size_t 标记处 = 字节.find(std::string_view(串字节(结束标记), 串长(结束标记)));
+  if (标记处 == std::string_view::npos) return 败("响应中没有标头结束标记");
+  size_t 正文处 = 标记处 + 串长(结束标记);
+  锦码值 行们 = 锦码_串按分隔串切分(回车换行, 新堆串(字节.data(), 标记处));
+  锦码值 正文 = 新堆串(字节.data() + 正文处, 字节.size() - 正文处);
   成败 状态 = 解析状态行做(列头(行们));
   if (状态.失败) return 状态;
   成败 标头们 = 解析标头行们做(列尾(行们));
