@@ -10,7 +10,9 @@
 // failed request never leaves a descriptor behind.
 //
 // Positions in texts are character positions, counted the way the string
-// module counts them (运行时支持库/服务/字符串.h), and computed on the bytes.
+// module counts them (运行时支持库/服务/字符串.h), and computed on the bytes;
+// only the empty line that ends a response's head is found by its bytes
+// alone (解析响应做 says why).
 #include "超文本传输协议.h"
 
 #include <cstring>
