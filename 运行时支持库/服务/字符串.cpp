@@ -429,16 +429,11 @@ auto 转义产出(const 文本& 原文) {
     末格 = 格;
   };
   uint64_t 片始 = 0;
-  // An occurrence of the bytes counts where it starts and ends on character
-  // boundaries; one that does not is passed over byte by byte.
-  for (uint64_t 查 = 0; !分.empty();) {
-    uint64_t 处 = 原文.字节.find(分, 查);
-    if (处 == std::string_view::npos) break;
-    if (原文.是边界(处) && 原文.是边界(处 + 分.size())) {
-      收下(片始, 处);
-      片始 = 查 = 处 + 分.size();
-    } else {
-      查 = 处 + 1;
+  // An empty separator never cuts: the text is one piece.
+  if (!分.empty()) {
+    while (std::optional<uint64_t> 处 = 原文.首次出现(分, 片始, 原文.长度())) {
+      收下(片始, *处);
+      片始 = *处 + 分.size();
     }
   }
   收下(片始, 原文.长度());
