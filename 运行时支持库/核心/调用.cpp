@@ -6,7 +6,9 @@
 // managed stack.
 #include "调用.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "锦码.h"
 
@@ -97,36 +99,41 @@ void 锦码_强制垃圾回收() {
 // ---------------------------------------------------------------------------
 // Direct entries of curried functions
 // ---------------------------------------------------------------------------
-// An open-addressing table from first-application entry to direct entry,
-// filled while the definition tables are built and when tests make closures
-// of bodies; looked up when a call site meets a function it has not seen.
+// A table from first-application entry to direct entry, kept sorted by the
+// first-application entry: filled while the definition tables are built and
+// when tests make closures of bodies; searched when a call site meets a
+// function it has not seen. It is dense, so that filling it at start-up
+// touches only the few pages its entries take.
 namespace {
 struct 直接入口项 {
   函数体 柯里入口;
   函数体 直接入口;
   int 实参数;
 };
-constexpr size_t 直接入口表大小 = 4096;
-直接入口项 直接入口表[直接入口表大小];
+constexpr size_t 最多直接入口 = 2048;
+直接入口项 直接入口表[最多直接入口];
 size_t 直接入口数;
 
-size_t 直接入口位置(函数体 柯里入口) {
-  uint64_t h = reinterpret_cast<uint64_t>(柯里入口) * 0x9E3779B97F4A7C15ULL;
-  return static_cast<size_t>(h >> 52) & (直接入口表大小 - 1);
+直接入口项* 直接入口位置(函数体 柯里入口) {
+  return std::lower_bound(直接入口表, 直接入口表 + 直接入口数, 柯里入口,
+                          [](const 直接入口项& 项, 函数体 入口) { return std::less<函数体>()(项.柯里入口, 入口); });
+}
+
+bool 是此入口(const 直接入口项* 处, 函数体 柯里入口) {
+  return 处 != 直接入口表 + 直接入口数 && 处->柯里入口 == 柯里入口;
 }
 }  // namespace
 
 void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数) {
-  size_t i = 直接入口位置(柯里入口);
-  while (直接入口表[i].柯里入口 && 直接入口表[i].柯里入口 != 柯里入口) i = (i + 1) & (直接入口表大小 - 1);
-  if (!直接入口表[i].柯里入口) {
-    if (++直接入口数 > 直接入口表大小 / 2) 报错并中止("柯里化函数的直接入口过多");
-    直接入口表[i] = {柯里入口, 直接入口, 实参数};
-  }
+  直接入口项* 处 = 直接入口位置(柯里入口);
+  if (是此入口(处, 柯里入口)) return;
+  if (直接入口数 == 最多直接入口) 报错并中止("柯里化函数的直接入口过多");
+  std::move_backward(处, 直接入口表 + 直接入口数, 直接入口表 + 直接入口数 + 1);
+  *处 = {柯里入口, 直接入口, 实参数};
+  ++直接入口数;
 }
 
 函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数) {
-  for (size_t i = 直接入口位置(柯里入口); 直接入口表[i].柯里入口; i = (i + 1) & (直接入口表大小 - 1))
-    if (直接入口表[i].柯里入口 == 柯里入口) return 直接入口表[i].实参数 == 实参数 ? 直接入口表[i].直接入口 : nullptr;
-  return nullptr;
+  const 直接入口项* 处 = 直接入口位置(柯里入口);
+  return 是此入口(处, 柯里入口) && 处->实参数 == 实参数 ? 处->直接入口 : nullptr;
 }
