@@ -32,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -114,6 +115,30 @@ class ReleaseBackend:
         """Successful uploads to `tag` print nothing on either stream."""
         raise NotImplementedError
 
+    # holds: a client call kept waiting midway, for a signal to reach it there
+    hold_dir = None   # where the Nth hold taken shows as hold-taken.N, and waits while held.N exists
+
+    def hold(self, tag, action, skip=0, times=1):
+        """After `skip` `action` calls ("upload" or "download") on `tag`, the
+        next `times` wait midway until released: an upload once the old asset
+        is gone, a download before the file is written."""
+        raise NotImplementedError
+
+    def wait_for_hold(self, n, process, timeout=60):
+        """Waits until the Nth hold has been taken; False when `process` ended first or time ran out."""
+        taken = Path(self.hold_dir) / f"hold-taken.{n}"
+        deadline = time.monotonic() + timeout
+        while not taken.exists():
+            if process.poll() is not None or time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
+        return True
+
+    def release_holds(self):
+        """Lets every held call go on."""
+        for marker in Path(self.hold_dir).glob("held.*"):
+            marker.unlink(missing_ok=True)
+
     # what ran
     def calls(self):
         """Every client invocation so far, in order, as GhCall."""
@@ -171,6 +196,17 @@ class FakeGh(ReleaseBackend):
 
     def quiet_uploads(self, tag):
         (self.control / f"quiet-uploads-{tag}").touch()
+
+    def upload_failure_output(self, tag, data):
+        """Failing uploads to `tag` write `data` (bytes) on both streams instead of their message."""
+        (self.control / f"upload-failure-output-{tag}").write_bytes(data)
+
+    @property
+    def hold_dir(self):
+        return self.control
+
+    def hold(self, tag, action, skip=0, times=1):
+        (self.control / f"hold-{action}-{tag}").write_text(f"{skip} {times}\n")
 
     def calls(self):
         if not self.record.exists():
@@ -539,32 +575,53 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None):
+    def run_tool(self, *args, env=None, cwd=None, path=None, **popen):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
-        See `tool_env` for `env` and `path`. Returns the CompletedProcess, with
-        bytes, and `.workspace`: the path from the line "临时及回滚目录：", or None.
+        See `tool_env` for `env` and `path`; `popen` goes to subprocess.Popen.
+        Returns the CompletedProcess, with bytes, and `.workspace`: the path
+        from the line "临时及回滚目录：", or None.
         """
+        return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
+
+    def start_tool(self, *args, env=None, cwd=None, path=None, **popen):
+        """Starts the tool as `run_tool` runs it and returns the Popen; end with `finish_tool`."""
+        options = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        options.update(popen)
         made_before = len(self._mktemp_made())
         listed_before = list_workspaces()
+        p = subprocess.Popen([str(self.tool), *args], cwd=cwd or self.work,
+                             env=self.tool_env(env, path), **options)
+        p.sandbox_marks = (made_before, listed_before)
+        return p
+
+    def finish_tool(self, p, timeout=None):
+        """Waits for a tool started by `start_tool` (killing it after `timeout`
+        seconds) and notes its workspaces; returns what `run_tool` returns."""
+        made_before, listed_before = p.sandbox_marks
         try:
-            p = subprocess.run([str(self.tool), *args], cwd=cwd or self.work,
-                               env=self.tool_env(env, path), stdin=subprocess.DEVNULL,
-                               capture_output=True)
+            try:
+                stdout, stderr = p.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.communicate()
+                raise
         finally:
             made = self._mktemp_made()[made_before:]
             for ws in made:
                 self.track_workspace(ws)
-        p.workspace = self._workspace_of(p.stdout)
-        if p.workspace:
-            self.track_workspace(p.workspace)
+        result = subprocess.CompletedProcess(p.args, p.returncode, stdout or b"", stderr or b"")
+        result.pid = p.pid
+        result.workspace = self._workspace_of(result.stdout)
+        if result.workspace:
+            self.track_workspace(result.workspace)
         elif not made:
             # The shim was bypassed and no line reached us: fall back on the
             # listing. Only then, since other runs on the machine make
             # workspaces of the same name at the same time.
             for ws in sorted(list_workspaces() - listed_before):
                 self.track_workspace(ws)
-        return p
+        return result
 
     @staticmethod
     def _workspace_of(stdout):
