@@ -27,9 +27,10 @@ Fault switches, files in <root>/control/:
                                 the next TIMES wait midway (an upload after
                                 deleting the old asset, a download before
                                 writing) until the test releases them; each
-                                wait is announced by creating held.<N> (the
-                                Nth hold so far) and lasts while it exists,
-                                at most HOLD_LIMIT seconds
+                                wait is announced by creating hold-taken.<N>
+                                and held.<N> (the Nth hold so far) and lasts
+                                while held.<N> exists, at most HOLD_LIMIT
+                                seconds
 """
 
 import fnmatch

@@ -134,9 +134,13 @@ class ReleaseBackend:
             time.sleep(0.02)
         return True
 
-    def release_holds(self):
-        """Lets every held call go on."""
+    def release_holds(self, drop=False):
+        """Lets every held call go on. With `drop` (for calls whose client a
+        signal has killed) the GitHub side answers them without acting on them,
+        as a server does with a request that never arrived whole."""
         for marker in Path(self.hold_dir).glob("held.*"):
+            if drop:
+                marker.with_name("dropped." + marker.suffix[1:]).touch()
             marker.unlink(missing_ok=True)
 
     # what ran

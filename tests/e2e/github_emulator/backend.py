@@ -382,7 +382,8 @@ class EmulatedGitHub:
         `times` wait until released: "upload" the POST of an upload, before
         its body is read; "download" the storage GET, before it answers.
         The Nth hold taken creates hold-taken.N and held.N in `hold_dir`
-        and waits while held.N exists (at most a minute)."""
+        and waits while held.N exists (at most a minute); when dropped.N
+        exists then, the request is answered 400 and changes nothing."""
         with self.store.transaction() as (db, faults):
             faults.setdefault("holds", {})["%s:%s" % (action, tag)] = {
                 "skip": skip, "remaining": times}

@@ -353,10 +353,15 @@ class Emulator:
         return n
 
     def _wait_while_held(self, n):
+        """Returns when the test releases hold `n`; raises when it drops it
+        (the client is gone: the request is answered, not acted on)."""
         marker = os.path.join(self.store.hold_dir, "held.%d" % n)
         deadline = time.monotonic() + self.HOLD_LIMIT
         while os.path.exists(marker) and time.monotonic() < deadline:
             time.sleep(0.02)
+        if os.path.exists(os.path.join(self.store.hold_dir, "dropped.%d" % n)):
+            raise HTTPError(400, b"held request dropped\n",
+                            {"Content-Type": "text/plain"})
 
     def _hold_upload(self, repo, rid):
         with self.store.transaction() as (db, faults):
