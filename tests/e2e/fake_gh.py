@@ -81,26 +81,14 @@ def write_atomically(path, data):
     os.replace(tmp, path)
 
 
-def take_upload_failure(tag):
-    """Consumes one pending upload failure of the release; True when one was pending."""
-    switch = CONTROL / f"upload-failures-{tag}"
+def take_turn(switch):
+    """Consumes one call's turn of a counted switch holding "TIMES" or "SKIP
+    TIMES": True when this call is one of the TIMES after the SKIP."""
     try:
-        left = int(switch.read_text().strip() or "0")
+        numbers = [int(n) for n in switch.read_text().split()]
     except FileNotFoundError:
         return False
-    if left <= 0:
-        return False
-    switch.write_text(f"{left - 1}\n")
-    return True
-
-
-def take_hold(action, tag):
-    """Consumes one armed hold of `action` on the release; True when the call must wait."""
-    switch = CONTROL / f"hold-{action}-{tag}"
-    try:
-        skip, times = (int(n) for n in switch.read_text().split())
-    except FileNotFoundError:
-        return False
+    skip, times = numbers if len(numbers) == 2 else (0, sum(numbers))
     if skip > 0:
         switch.write_text(f"{skip - 1} {times}\n")
         return False
@@ -110,9 +98,14 @@ def take_hold(action, tag):
     return True
 
 
+def take_upload_failure(tag):
+    """Consumes one pending upload failure of the release; True when one was pending."""
+    return take_turn(CONTROL / f"upload-failures-{tag}")
+
+
 def hold_here(action, tag):
     """Waits midway while the test keeps this call held (see the module's notes)."""
-    if not take_hold(action, tag):
+    if not take_turn(CONTROL / f"hold-{action}-{tag}"):
         return
     n = len(list(CONTROL.glob("hold-taken.*"))) + 1
     (CONTROL / f"hold-taken.{n}").touch()
