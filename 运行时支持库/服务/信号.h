@@ -20,9 +20,10 @@ void 设置子进程默认信号(sigset_t* 默认处置, sigset_t* 屏蔽);
 // Opens the window: SIGINT, SIGTERM and SIGHUP are blocked, so one that
 // arrives waits instead of ending the process. Returns null.
 锦码值 锦码_推迟终止信号();
-// The name of the first of those signals that arrived while the window was
-// open ("SIGINT", "SIGTERM", "SIGHUP"), or the empty string. A signal that
-// arrived is taken and remembered: it is answered here, not delivered.
+// The name of the first of those signals taken since the window opened
+// ("SIGINT", "SIGTERM", "SIGHUP"; of several pending at once, in that order),
+// or the empty string. A signal that arrived is taken and remembered: it is
+// answered here, never delivered.
 锦码值 锦码_收到的终止信号();
 // Closes the window when none has arrived: the mask goes back to what it was
 // and the empty string comes back. When one has, the window stays open, so
