@@ -35,6 +35,8 @@ import tempfile
 import time
 from pathlib import Path
 
+from terminal import run_with_stderr_on_terminal
+
 HERE = Path(__file__).resolve().parent
 REPO_ROOT = HERE.parent.parent
 DEFAULT_TOOL = REPO_ROOT / "build" / "ql发布连续自举包"
@@ -231,6 +233,7 @@ OPTION_DEFAULTS = {
     "seed_fails": None,                    # "ql_bs_stable" or "ql锦构_stable" fails its check
     "build_script_not_executable": False,  # the export writes 构建.sh without execute bits
     "build_output_mb": 0,                  # the make step prints this many MiB on each stream
+    "build_seconds": 0,                    # the make step takes this many seconds longer
 }
 
 STRESS_LINE_OUT = "stage-2 build log, standard output, heap stress ..............."
@@ -249,6 +252,7 @@ def options_file(opts):
         f"seed_fails={opts['seed_fails'] or ''}\n"
         f"build_script_not_executable={flag(opts['build_script_not_executable'])}\n"
         f"build_output_mb={int(opts['build_output_mb'])}\n"
+        f"build_seconds={int(opts['build_seconds'])}\n"
     )
 
 
@@ -273,6 +277,9 @@ set -eu
 if [ "$build_output_mb" -gt 0 ]; then
   yes '{STRESS_LINE_OUT}' | head -n $((build_output_mb * {STRESS_LINES_PER_MB}))
   yes '{STRESS_LINE_ERR}' | head -n $((build_output_mb * {STRESS_LINES_PER_MB})) >&2
+fi
+if [ "$build_seconds" -gt 0 ]; then
+  sleep "$build_seconds"
 fi
 echo "第一级：编译 锦码编译器/入口。锦"
 echo "第二级：编译 锦码编译器/入口。锦"
@@ -579,30 +586,37 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None, **popen):
+    def run_tool(self, *args, env=None, cwd=None, path=None, stderr_on_terminal=False, **popen):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
-        See `tool_env` for `env` and `path`; `popen` goes to subprocess.Popen.
-        Returns the CompletedProcess, with bytes, and `.workspace`: the path
-        from the line "临时及回滚目录：", or None.
+        See `tool_env` for `env` and `path`. With `stderr_on_terminal` the
+        tool's standard error is a pseudo-terminal (see terminal.py) and
+        `.stderr` is every byte the terminal received; otherwise `popen` goes
+        to subprocess.Popen. Returns the CompletedProcess, with bytes, and
+        `.workspace`: the path from the line "临时及回滚目录：", or None.
         """
-        return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
+        if not stderr_on_terminal:
+            return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
+        marks = self._run_marks()
+        try:
+            p = run_with_stderr_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path))
+        finally:
+            made = self._track_made(marks)
+        return self._track_result(p, marks, made)
 
     def start_tool(self, *args, env=None, cwd=None, path=None, **popen):
         """Starts the tool as `run_tool` runs it and returns the Popen; end with `finish_tool`."""
         options = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         options.update(popen)
-        made_before = len(self._mktemp_made())
-        listed_before = list_workspaces()
+        marks = self._run_marks()
         p = subprocess.Popen([str(self.tool), *args], cwd=cwd or self.work,
                              env=self.tool_env(env, path), **options)
-        p.sandbox_marks = (made_before, listed_before)
+        p.sandbox_marks = marks
         return p
 
     def finish_tool(self, p, timeout=None):
         """Waits for a tool started by `start_tool` (killing it after `timeout`
         seconds) and notes its workspaces; returns what `run_tool` returns."""
-        made_before, listed_before = p.sandbox_marks
         try:
             try:
                 stdout, stderr = p.communicate(timeout=timeout)
@@ -611,11 +625,23 @@ class Sandbox:
                 p.communicate()
                 raise
         finally:
-            made = self._mktemp_made()[made_before:]
-            for ws in made:
-                self.track_workspace(ws)
+            made = self._track_made(p.sandbox_marks)
         result = subprocess.CompletedProcess(p.args, p.returncode, stdout or b"", stderr or b"")
         result.pid = p.pid
+        return self._track_result(result, p.sandbox_marks, made)
+
+    def _run_marks(self):
+        """What a run's workspaces are told apart by: the mktemp notes and the listing before it."""
+        return len(self._mktemp_made()), list_workspaces()
+
+    def _track_made(self, marks):
+        """Tracks the workspaces the shim noted since `marks`; returns them."""
+        made = self._mktemp_made()[marks[0]:]
+        for ws in made:
+            self.track_workspace(ws)
+        return made
+
+    def _track_result(self, result, marks, made):
         result.workspace = self._workspace_of(result.stdout)
         if result.workspace:
             self.track_workspace(result.workspace)
@@ -623,7 +649,7 @@ class Sandbox:
             # The shim was bypassed and no line reached us: fall back on the
             # listing. Only then, since other runs on the machine make
             # workspaces of the same name at the same time.
-            for ws in sorted(list_workspaces() - listed_before):
+            for ws in sorted(list_workspaces() - marks[1]):
                 self.track_workspace(ws)
         return result
 

@@ -19,6 +19,7 @@
 #include <cstring>
 
 #include "信号.h"
+#include "进度行.h"
 
 extern char** environ;
 
@@ -243,14 +244,18 @@ static int 排空(int* 端, 捕获缓冲* 缓冲, char* 块) {
 }
 
 // Drains both pipes from one poll loop, so a child filling one of them while
-// the other is quiet never blocks against us. Both ends are closed when it
+// the other is quiet never blocks against us. For a named command on a
+// terminal the poll also wakes when the live line is due (进度行.cpp); the
+// line is erased before the loop returns. Both ends are closed when it
 // returns. Returns 0 or the loop's error number.
 static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
   char 块[读块大小];
   int 错误 = 0;
+  进度行 进度 = 开始进度行();
   while (!错误 && (端[0] >= 0 || 端[1] >= 0)) {
+    刷新进度行(&进度);
     pollfd 等待[2] = {{端[0], POLLIN, 0}, {端[1], POLLIN, 0}};
-    if (poll(等待, 2, -1) < 0) {
+    if (poll(等待, 2, 进度行等待毫秒(&进度)) < 0) {
       if (errno != EINTR) 错误 = errno;
       continue;
     }
@@ -262,6 +267,7 @@ static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
         错误 = 排空(&端[i], &缓冲[i], 块);
     }
   }
+  结束进度行(&进度);
   关闭端(&端[0]);
   关闭端(&端[1]);
   return 错误;
