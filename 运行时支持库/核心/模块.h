@@ -86,11 +86,41 @@ template <auto 服务>
   return 锦码_返回(帧, r);
 }
 
+// The same, entered with every argument in the frame.
+template <auto 服务, size_t... I>
+跳转 锦码_直接转发体(锦码值* 帧) {
+  锦码_检查入口序数(帧);
+  return 锦码_返回(帧, 服务(帧[实参槽 + static_cast<int>(I)]...));
+}
+template <auto 服务, size_t... I>
+constexpr 函数体 锦码_直接转发入口(std::index_sequence<I...>) {
+  return &锦码_直接转发体<服务, I...>;
+}
+
+// The first-application entry of a curried function, registered with its
+// direct entry when it takes more than one argument.
+template <函数体 终体, 函数体 直接入口, int 实参个数>
+函数体 锦码_登记的柯里入口() {
+  constexpr 函数体 入口 = 锦码_柯里化<终体, 实参个数>();
+  if constexpr (实参个数 > 1) {
+    static const bool 已登记 = (锦码_登记直接入口(入口, 直接入口, 实参个数), true);
+    (void)已登记;
+  }
+  return 入口;
+}
+
 // The entry of a function that forwards its arguments to 服务.
 template <auto 服务>
-constexpr 函数体 锦码_服务入口() {
+函数体 锦码_服务入口() {
   constexpr int n = 锦码_服务元数<decltype(服务)>::值;
-  return 锦码_柯里化<&锦码_转发体<服务>, (n == 0 ? 1 : n)>();
+  return 锦码_登记的柯里入口<&锦码_转发体<服务>, 锦码_直接转发入口<服务>(std::make_index_sequence<n>()),
+                             (n == 0 ? 1 : n)>();
+}
+
+// The entry of a function whose work is done by the body 体.
+template <auto 体>
+函数体 锦码_体入口() {
+  return 锦码_登记的柯里入口<锦码入口<体>, &锦码_直接进入<体>, 锦码_体元数<体>>();
 }
 
 // ---------------------------------------------------------------------------
@@ -101,7 +131,7 @@ inline 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 �
 }
 template <auto 体>
 inline 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
-  return {名字, 槽, 定义做法::函数, 空值(), 锦码_柯里化<锦码入口<体>, 锦码_体元数<体>>(), nullptr};
+  return {名字, 槽, 定义做法::函数, 空值(), 锦码_体入口<体>(), nullptr};
 }
 template <auto 服务>
 inline 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
@@ -120,7 +150,7 @@ inline 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦�
 // a definition table (tests, benchmarks, bodies that hand out functions).
 template <auto 体>
 inline 锦码值 新函数() {
-  return 新闭包(锦码_柯里化<锦码入口<体>, 锦码_体元数<体>>());
+  return 新闭包(锦码_体入口<体>());
 }
 
 // The shared body of type descriptors with a parameter (列, 引用类, ...):
