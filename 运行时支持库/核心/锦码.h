@@ -42,9 +42,16 @@ extern 锦码值* 锦码_当前分配指针;
 extern bool 垃圾回收调试标记;
 extern uint64_t 垃圾回收次数;
 
-// Slow path of allocation: grows the block in place up to the maximum heap
-// size, or stops the program with the heap-exhausted messages.
+// Slow path of allocation: grows the block in place so that 槽数 more slots
+// fit above the allocation pointer, up to the block's reservation (the
+// maximum heap size, or less where the system grants less address space).
+// The first form says whether it could; the second stops the program with
+// the heap-exhausted messages when it cannot.
+bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 void 锦码_扩展当前堆(uint64_t 槽数);
+// The heap-exhausted stop, naming the limit that was reached and the
+// setting that raises it.
+[[noreturn]] void 锦码_堆空间用尽();
 
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero). Never runs a collection.
