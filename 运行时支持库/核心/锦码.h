@@ -68,6 +68,14 @@ inline 锦码值* 分配槽位(uint64_t 槽数) {
 锦码值 新堆串(uint64_t 长度);
 // A heap string holding a copy of n bytes.
 锦码值 新堆串(const char* 字节, uint64_t 长度);
+// A heap string written in place, for a service that learns its length only
+// as the bytes arrive: they go to 堆串写入处(), 锦码_腾出堆串空间(n) makes
+// room there for n bytes (false when the heap cannot grow that far), and
+// 封存堆串(n) turns the first n into the string. Nothing may allocate in
+// between, and n stays within 字节串长度上限.
+inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分配指针 + 1); }
+bool 锦码_腾出堆串空间(uint64_t 字节数);
+锦码值 封存堆串(uint64_t 长度);
 
 锦码值* 锦码_登记垃圾回收根(锦码值 静态槽);
 
