@@ -29,15 +29,13 @@ inline 锦码值& 测试根(int 序) {
 }
 
 namespace 测试环境 {
-inline 锦码体(恒等体, 1, 0) { 返回(实参(0)); } 锦码体结束
+inline 跳转 恒等体(锦码帧<1> 帧) {
+  锦码体开始(实参名(参0), 局部名());
+  返回(实参(参0));
+  锦码体结束;
+}
 }  // namespace 测试环境
 
-// A call with the collection threshold lowered to the block's start, so
-// that the call's check collects at once.
-inline void 强制回收() {
-  锦码_当前堆垃圾回收阈值 = 当前堆;
-  锦码_调用闭包(新闭包(&测试环境::恒等体), {空值()});
-}
 
 // How a call ended: its result, or the value of the exception it raised.
 struct 结局 {
@@ -46,17 +44,25 @@ struct 结局 {
 };
 
 namespace 测试环境 {
-inline 锦码体(应用体, 1, 0) { 尾调用(锦码_依次应用闭包(), 捕获(1)); } 锦码体结束
+inline 跳转 应用体(锦码帧<1> 帧) {
+  锦码体开始(实参名(参0), 局部名(), 捕获名(捕1));
+  尾调用(锦码_依次应用闭包(), 捕获(捕1));
+  锦码体结束;
+}
 // The handler wraps the exception value in a one-element tuple, which no
 // tested operation returns.
-inline 锦码体(包装异常体, 1, 0) { 返回(新元组({实参(0)})); } 锦码体结束
+inline 跳转 包装异常体(锦码帧<1> 帧) {
+  锦码体开始(实参名(参0), 局部名());
+  返回(新元组({实参(参0)}));
+  锦码体结束;
+}
 }  // namespace 测试环境
 
 // f(a1)...(an) under 尝试运行. Read the result before the next call: a
 // collection may move it.
 inline 结局 尝试应用(锦码值 f, std::initializer_list<锦码值> 实参值) {
-  锦码值 主体 = 新闭包(&测试环境::应用体, {锦码_应用元组(f, 实参值)});
-  锦码值 r = 应用(标准库::语言核心::异常::尝试运行, {主体, 新闭包(&测试环境::包装异常体)});
+  锦码值 主体 = 新闭包(锦码入口<测试环境::应用体>, {锦码_应用元组(f, 实参值)});
+  锦码值 r = 应用(标准库::语言核心::异常::尝试运行, {主体, 新闭包(锦码入口<测试环境::包装异常体>)});
   if (种类(r) == 元组类 && 元素数(r) == 1) return {true, 元素(r, 0)};
   return {false, r};
 }

@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::控制::惰性求值 {
-extern 锦码值 行;
+inline 锦码值 行;
 }

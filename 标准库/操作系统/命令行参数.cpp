@@ -5,8 +5,6 @@
 
 namespace 标准库::操作系统::命令行参数 {
 
-锦码值 获取程序名, 获取参数;
-
 // The arguments' array form, turned into a list in the same order.
 static 锦码值 参数列() { return 锦码_数组形式转列(锦码_获取命令行参数()); }
 

@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::操作系统::命令行参数 {
-extern 锦码值 获取程序名, 获取参数;
+inline 锦码值 获取程序名, 获取参数;
 }

@@ -6,8 +6,6 @@
 
 namespace 标准库::操作系统::时间 {
 
-锦码值 获取当前纳秒时间, 用时秒数表示, 当前日期时间格式表示, 当前日期时间表示;
-
 // Seconds between two nanosecond stamps, six digits after the point. The
 // product with 1e-9 (not a division by 1e9) fixes the last bit of rounding.
 static 锦码值 用时秒数(锦码值 开始, 锦码值 结束) {

@@ -5,8 +5,6 @@
 
 namespace 标准库::操作系统::系统名称 {
 
-锦码值 当前系统是微软Windows, 当前系统是苹果MacOS, 当前系统是Linux;
-
 static const 锦码定义 定义表[] = {
     定义服务<&锦码_运行于Windows>("当前系统是微软Windows", &当前系统是微软Windows),
     定义服务<&锦码_运行于MacOS>("当前系统是苹果MacOS", &当前系统是苹果MacOS),

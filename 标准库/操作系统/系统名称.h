@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::操作系统::系统名称 {
-extern 锦码值 当前系统是微软Windows, 当前系统是苹果MacOS, 当前系统是Linux;
+inline 锦码值 当前系统是微软Windows, 当前系统是苹果MacOS, 当前系统是Linux;
 }

@@ -10,8 +10,6 @@
 
 namespace 标准库::操作系统::路径 {
 
-锦码值 路径分隔符, 获取文件夹名, 获取文件名, 路径合并, 路径名是绝对路径;
-
 #if defined(_WIN32)
 static constexpr char 分隔符 = '\\';
 #else

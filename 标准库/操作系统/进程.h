@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::操作系统::进程 {
-extern 锦码值 退出;
+inline 锦码值 退出;
 }

@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::数学运算::具体列 {
-extern 锦码值 求和, 小数列求和;
+inline 锦码值 求和, 小数列求和;
 }

@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::数学运算::转换 {
-extern 锦码值 整数转小数, 小数转整数;
+inline 锦码值 整数转小数, 小数转整数;
 }

@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::数据结构::函数操作 {
-extern 锦码值 柯里化, 逆柯里化;
+inline 锦码值 柯里化, 逆柯里化;
 }

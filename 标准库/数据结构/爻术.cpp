@@ -6,8 +6,6 @@
 
 namespace 标准库::数据结构::爻术 {
 
-锦码值 非, 且, 或者, 爻表示, 爻相等;
-
 static 锦码值 取非(锦码值 a) { return 无标签爻值(!真(a)); }
 // Both arguments are already computed: there is no short-circuit.
 static 锦码值 取且(锦码值 a, 锦码值 b) { return 无标签爻值(真(a) && 真(b)); }

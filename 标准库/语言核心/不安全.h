@@ -3,5 +3,5 @@
 #include "锦码.h"
 
 namespace 标准库::语言核心::不安全 {
-extern 锦码值 不安全转换;
+inline 锦码值 不安全转换;
 }

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "堆.h"
+#include "堆内部.h"
 #include "异常.h"
 #include "锦码.h"
 
@@ -56,11 +56,11 @@ static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 
 static void 配置并分配堆() {
   bool 为负 = false;
   uint64_t 初始堆大小值 = 读取堆大小设置("QL_GC_INITIAL_HEAP_SIZE_MB", 默认初始堆大小, &为负);
-  最大堆大小 = 读取堆大小设置("QL_GC_MAX_HEAP_SIZE_MB", 默认最大堆大小, &为负);
+  uint64_t 最大堆大小值 = 读取堆大小设置("QL_GC_MAX_HEAP_SIZE_MB", 默认最大堆大小, &为负);
   if (初始堆大小值 != 默认初始堆大小) fprintf(stderr, "锦码初始堆已设为 %.2f MB\n", 兆字节(初始堆大小值));
-  if (最大堆大小 != 默认最大堆大小) fprintf(stderr, "锦码最大堆已设为 %.2f MB\n", 兆字节(最大堆大小));
-  uint64_t 槽数 = 初始堆大小值 < 最大堆大小 ? 初始堆大小值 : 最大堆大小;
-  if (为负 || !锦码_初始化主堆(槽数)) 报错并中止("无法初始化主堆");
+  if (最大堆大小值 != 默认最大堆大小) fprintf(stderr, "锦码最大堆已设为 %.2f MB\n", 兆字节(最大堆大小值));
+  uint64_t 槽数 = 初始堆大小值 < 最大堆大小值 ? 初始堆大小值 : 最大堆大小值;
+  if (为负 || !锦码_初始化主堆(槽数, 最大堆大小值)) 报错并中止("无法初始化主堆");
 }
 
 bool 锦码栈受地址空间所限;
@@ -92,7 +92,7 @@ static void 配置并分配栈() {
                       : "无法分配锦码栈；系统给不出地址空间，请放宽进程地址空间上限（ulimit -v）");
   锦码栈开始 = static_cast<锦码值*>(p);
   锦码栈结束 = 锦码栈开始 + 栈大小;
-  锦码栈垃圾回收阈值 = 锦码栈开始 + static_cast<uint64_t>(static_cast<double>(栈大小) * 80 / 100);
+  锦码内部::锦码栈垃圾回收阈值 = 锦码栈开始 + static_cast<uint64_t>(static_cast<double>(栈大小) * 80 / 100);
   锦码_栈指针 = 锦码栈开始;
 }
 

@@ -1,22 +1,79 @@
-// Heap configuration and start-up, shared by start-up and the collector.
+// The heap as bodies and services see it: allocation and roots.
+//
+// Allocation bumps 锦码_当前分配指针 and compares once against the block's
+// end. Nothing here collects: a collection runs only at the check before a
+// call (调用.h), so between two calls a body or a service may hold plain
+// pointers into the heap.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
-inline constexpr uint64_t 默认初始堆大小 = 0x1000000;   // slots: 256 MiB
-inline constexpr uint64_t 默认最大堆大小 = 0x80000000;  // slots: 32 GiB
-inline constexpr int32_t 垃圾回收根上限 = 65536;
+#include "锦码值.h"
 
-extern uint64_t 最大堆大小;
+extern 锦码值* 锦码_当前分配指针;
+extern 锦码值* 当前堆结束;
 
-// Maps the first block of 槽数 zeroed slots, and reserves room for it to
-// grow in and for the second block a collection needs, as far as the system
-// grants address space; false when not even the block can be had.
-bool 锦码_初始化主堆(uint64_t 槽数);
-// The most bytes, between 最少 and 最多 (page multiples), one mapping can
-// have at this moment; 0 when not even 最少.
-uint64_t 可预留字节(uint64_t 最少, uint64_t 最多);
-// The managed stack got less than its default size because the system would
-// not grant more address space (start-up sets it, the overflow stop says so).
-extern bool 锦码栈受地址空间所限;
-int32_t 锦码_垃圾回收根数量();
+// Slow path of allocation: grows the block in place so that 槽数 more slots
+// fit above the allocation pointer, up to the block's reservation (the
+// maximum heap size, or less where the system grants less address space).
+// The first form says whether it could; the second stops the program with
+// the heap-exhausted messages when it cannot.
+bool 锦码_尝试扩展当前堆(uint64_t 槽数);
+void 锦码_扩展当前堆(uint64_t 槽数);
+// The heap-exhausted stop, naming the limit that was reached and the
+// setting that raises it.
+[[noreturn]] void 锦码_堆空间用尽();
+
+// n fresh slots at the allocation pointer. They read as null (the heap above
+// the allocation pointer is always zero).
+inline 锦码值* 分配槽位(uint64_t 槽数) {
+  if (槽数 > static_cast<uint64_t>(当前堆结束 - 锦码_当前分配指针)) [[unlikely]]
+    锦码_扩展当前堆(槽数);
+  锦码值* 首 = 锦码_当前分配指针;
+  锦码_当前分配指针 += 槽数;
+  return 首;
+}
+
+// A heap string of n bytes, NUL-terminated; the caller fills 串字节(result).
+// Stops with "字节串长度超过运行时上限" past the string limit.
+锦码值 新堆串(uint64_t 长度);
+// A heap string holding a copy of n bytes.
+锦码值 新堆串(const char* 字节, uint64_t 长度);
+// A heap string written in place, for a service that learns its length only
+// as the bytes arrive: they go to 堆串写入处(), 锦码_腾出堆串空间(n) makes
+// room there for n bytes (false when the heap cannot grow that far), and
+// 封存堆串(n) turns the first n into the string. Nothing may allocate in
+// between, and n stays within 字节串长度上限.
+inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分配指针 + 1); }
+bool 锦码_腾出堆串空间(uint64_t 字节数);
+锦码值 封存堆串(uint64_t 长度);
+
+inline 锦码值 新元组(std::initializer_list<锦码值> 元素值) {
+  uint64_t n = 元素值.size();
+  锦码值* 槽 = 分配槽位(n);
+  uint64_t i = 0;
+  for (锦码值 v : 元素值) 槽[i++] = v;
+  return 元组引用(槽, n);
+}
+
+inline 锦码值 新缀(锦码值 头, 锦码值 尾) {
+  锦码值* 槽 = 分配槽位(2);
+  槽[0] = 头;
+  槽[1] = 尾;
+  return 构造器引用(槽, 缀序号, 2);
+}
+
+inline 锦码值 新可有(锦码值 内容) {
+  锦码值* 槽 = 分配槽位(1);
+  槽[0] = 内容;
+  return 构造器引用(槽, 可有序号, 1);
+}
+
+// Registers a static slot (a static-object pointer to it) as a root: the
+// collector reads and updates it in place. Returns the slot.
+锦码值* 锦码_登记垃圾回收根(锦码值 静态槽);
+
+// Runs one collection now, as the next call's check would (for tests that
+// must see objects move). Only outside the dispatch loop, between calls.
+void 锦码_强制垃圾回收();

@@ -1,9 +1,9 @@
-// Modules: the fixed initialisation order, registration, the program entry
-// and the module initialiser.
+// Modules: registration, the program entry and the module initialiser.
 //
 // Each module's file registers a table of its definitions. The program entry
-// runs the initialisers in the order below, whatever order the files were
-// linked in; a module that is not part of this build is skipped.
+// runs the initialisers in the program's fixed order (锦码_模块次序),
+// whatever order the files were linked in; a module that is not part of this
+// build is skipped.
 #include "模块.h"
 
 #include <cstdio>
@@ -12,79 +12,35 @@
 #include "调用.h"
 #include "锦码.h"
 
-static const char* const 模块次序[] = {
-    "标准库/数据结构/函数操作",
-    "标准库/语言核心/不安全",
-    "标准库/语言核心/内建类型",
-    "标准库/语言核心/动态分类",
-    "标准库/语言核心/异常",
-    "标准库/语言核心/引用",
-    "标准库/语言核心/续延",
-    "标准库/语言核心",
-    "标准库/输入输出/笔",
-    "标准库/输入输出",
-    "标准库/控制/惰性求值",
-    "标准库/操作系统/环境变量",
-    "标准库/操作系统/系统名称",
-    "标准库/操作系统/进程",
-    "标准库/数学运算/大小",
-    "标准库/数学运算/转换",
-    "标准库/数学运算/随机",
-    "标准库/数据结构/可选值",
-    "标准库/数据结构/字节串",
-    "标准库/数据结构/小数操作",
-    "标准库/数据结构/爻术",
-    "标准库/数据结构/整数操作",
-    "标准库/操作系统/时间",
-    "标准库/数据结构/多态列",
-    "标准库/数据结构/多态列工具",
-    "标准库/数学运算/具体列",
-    "标准库/数学运算/数组转换",
-    "标准库/数学运算",
-    "标准库/数据结构/字符串术",
-    "标准库/数据结构/字符流术",
-    "标准库/数据结构/对子术",
-    "标准库/数据结构/特殊字符",
-    "标准库/网络/传输控制协议",
-    "标准库/网络/超文本传输协议",
-    "标准库/控制/异步",
-    "标准库/控制",
-    "标准库/操作系统/命令行参数",
-    "标准库/操作系统/子进程",
-    "标准库/操作系统/文件系统",
-    "标准库/数据结构/列表搜索",
-    "标准库/数据结构/字典术",
-    "标准库/数据结构",
-    "标准库/网络/异步传输控制协议",
-    "标准库/网络",
-    "标准库/锦码标准内核",
-    "标准库/操作系统/路径",
-    "标准库/操作系统",
-    "标准库/总集",
-    "发布连续自举包/入口",
-};
-static constexpr int 模块总数 = static_cast<int>(std::size(模块次序));
-static_assert(模块总数 == 49);
+// Registered modules, by their position in the program's order. The order
+// table is constant-initialised, so the modules' static initialisers may
+// read it whatever the link order.
+static const 锦码模块* 已登记[最多模块数];
 
-// Registered modules, by their position in 模块次序.
-static const 锦码模块* 已登记[模块总数];
+static int 次序位置(const char* 名字) {
+  for (size_t i = 0; i < 锦码_模块次序.项数; ++i)
+    if (strcmp(锦码_模块次序.项[i].名字, 名字) == 0) return static_cast<int>(i);
+  return -1;
+}
 
 bool 锦码_登记模块(const 锦码模块* 模块) {
-  for (int i = 0; i < 模块总数; ++i) {
-    if (strcmp(模块次序[i], 模块->名字) == 0) {
-      if (已登记[i]) break;
-      已登记[i] = 模块;
-      return true;
-    }
+  int i = 次序位置(模块->名字);
+  if (i < 0 || 已登记[i]) {
+    fprintf(stderr, "模块未列入初始化次序或重复登记：%s\n", 模块->名字);
+    报错并中止("模块登记失败");
   }
-  fprintf(stderr, "模块未列入初始化次序或重复登记：%s\n", 模块->名字);
-  报错并中止("模块登记失败");
+  if (模块->定义数 != 锦码_模块次序.项[i].定义数) {
+    fprintf(stderr, "模块的定义数与初始化次序所列不符：%s 有 %zu 个，应为 %zu 个\n", 模块->名字, 模块->定义数,
+            锦码_模块次序.项[i].定义数);
+    报错并中止("模块登记失败");
+  }
+  已登记[i] = 模块;
+  return true;
 }
 
 const 锦码模块* 锦码_查找模块(const char* 名字) {
-  for (int i = 0; i < 模块总数; ++i)
-    if (strcmp(模块次序[i], 名字) == 0) return 已登记[i];
-  return nullptr;
+  int i = 次序位置(名字);
+  return i < 0 ? nullptr : 已登记[i];
 }
 
 // ---------------------------------------------------------------------------
@@ -96,7 +52,7 @@ const 锦码模块* 锦码_查找模块(const char* 名字) {
 static constexpr int 初始化帧长 = 闭包槽 + 1;
 
 static 跳转 模块初始化体(锦码值* 帧) {
-  const auto* 模块 = reinterpret_cast<const 锦码模块*>(帧[闭包槽].载荷);
+  const auto* 模块 = static_cast<const 锦码模块*>(静态对象地址(帧[闭包槽]));
   int64_t 序数 = 整数(帧[序数槽]);
   size_t i = 0;
   if (序数 != 1) {
@@ -109,7 +65,6 @@ static 跳转 模块初始化体(锦码值* 帧) {
   }
   for (; i < 模块->定义数; ++i) {
     const 锦码定义& 定义 = 模块->定义[i];
-    锦码_栈指针 = 帧;
     锦码_登记垃圾回收根(静态对象指针(定义.槽));
     switch (定义.做法) {
       case 定义做法::常量:
@@ -134,17 +89,17 @@ static 跳转 模块初始化体(锦码值* 帧) {
 // Runs on the first frame with one local slot (5) for its result. State 1
 // starts with the first module; after module k has returned it resumes in
 // state k + 2.
-static int 初始化模块数 = 模块总数;
+static int 初始化模块数;
 
 跳转 锦码_程序入口(锦码值* 帧) {
   int64_t 序数 = 整数(帧[序数槽]);
-  if (序数 < 1 || 序数 > 模块总数 + 1) 锦码_不认识的调用序数(帧);
+  if (序数 < 1 || 序数 > 初始化模块数 + 1) 锦码_不认识的调用序数(帧);
   if (序数 == 1) 帧[闭包槽] = 空值();
   for (int k = static_cast<int>(序数) - 1; k < 初始化模块数; ++k) {
     if (!已登记[k]) continue;
     锦码值* 被调帧 = 帧 + 6;
     锦码_写新帧(被调帧, 帧, &锦码_程序入口, k + 2);
-    被调帧[闭包槽] = {reinterpret_cast<uint64_t>(已登记[k]), 静态对象指针类};
+    被调帧[闭包槽] = 静态对象指针(已登记[k]);
     锦码_调用前检查(被调帧, 初始化帧长);
     return {&模块初始化体, 被调帧};
   }
@@ -152,6 +107,7 @@ static int 初始化模块数 = 模块总数;
 }
 
 void 锦码_运行程序入口(bool 含程序模块) {
+  int 模块总数 = static_cast<int>(锦码_模块次序.项数);
   初始化模块数 = 含程序模块 ? 模块总数 : 模块总数 - 1;
   锦码值* 首帧 = 锦码栈开始;
   锦码_写新帧(首帧, 首帧, &锦码程序退出续延, 1);

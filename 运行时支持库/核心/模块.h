@@ -1,11 +1,174 @@
-// Start-up's view of the modules.
+// Modules: definitions, registration and the program entry.
+//
+// A module is one file with one table of its definitions, in their order;
+// each row gives the definition's name, its global slot (declared once, as
+// an inline variable in the module's header) and how its value is made:
+//
+//   static const 锦码定义 定义表[] = {
+//       定义函数<长度体>("列长度", &列长度),          // a closure; curried by the body's arity
+//       定义服务<&锦码_字符串拼接>("串合并", &串合并),  // forwards to a runtime service
+//       定义常量("路径分隔符", &路径分隔符, 静态串("/")),
+//       定义求值<回车体>("回车", &回车),               // the body's result, run once with null
+//       定义别名("串组合并", &串组合并, &串合并),       // the value of an earlier slot
+//   };
+//   登记锦码模块("标准库/数据结构/多态列", 定义表);
 #pragma once
 
-#include "锦码.h"
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <utility>
+
+#include "调用.h"
+
+enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制 };
+
+struct 锦码定义 {
+  const char* 名字;
+  锦码值* 槽;
+  定义做法 做法;
+  锦码值 常量值;
+  函数体 体;          // 函数: the closure's body; 求值: run with null, the result is the value
+  const 锦码值* 源;   // 复制: the slot whose value is copied
+};
+
+// ---------------------------------------------------------------------------
+// Curried functions and forwarding to runtime services
+// ---------------------------------------------------------------------------
+// The body that takes one more argument of a curried function: it returns a
+// closure capturing everything captured so far plus this argument. After the
+// last but one argument the closure runs 终体.
+template <函数体 终体, int 待收集>
+跳转 锦码_收集实参(锦码值* 帧) {
+  锦码_检查入口序数(帧);
+  锦码值 旧 = 帧[闭包槽];
+  uint64_t n = 元素数(旧);
+  锦码值* 新 = 分配槽位(n + 1);
+  if constexpr (待收集 <= 1)
+    新[0] = 函数指针(终体);
+  else
+    新[0] = 函数指针(&锦码_收集实参<终体, 待收集 - 1>);
+  for (uint64_t i = 1; i < n; ++i) 新[i] = 元素(旧, i);
+  新[n] = 帧[实参槽];
+  return 锦码_返回(帧, 元组引用(新, n + 1));
+}
+
+// The entry body of an n-argument function whose work is done by 终体.
+template <函数体 终体, int 实参个数>
+constexpr 函数体 锦码_柯里化() {
+  static_assert(实参个数 >= 1 && 实参个数 <= 15);
+  if constexpr (实参个数 == 1)
+    return 终体;
+  else
+    return &锦码_收集实参<终体, 实参个数 - 1>;
+}
+
+template <typename T>
+struct 锦码_服务元数;
+template <typename... A>
+struct 锦码_服务元数<锦码值 (*)(A...)> {
+  static constexpr int 值 = sizeof...(A);
+};
+
+template <auto 服务, size_t... I>
+inline 锦码值 锦码_以帧实参调用(锦码值* 帧, std::index_sequence<I...>) {
+  constexpr size_t n = sizeof...(I);
+  return 服务((I + 1 < n ? 元素(帧[闭包槽], I + 1) : 帧[实参槽])...);
+}
+
+// A body that forwards its arguments to one runtime service. A service of no
+// parameters is a function called with the null value.
+template <auto 服务>
+跳转 锦码_转发体(锦码值* 帧) {
+  锦码_检查入口序数(帧);
+  constexpr int n = 锦码_服务元数<decltype(服务)>::值;
+  锦码值 r = 锦码_以帧实参调用<服务>(帧, std::make_index_sequence<n>());
+  return 锦码_返回(帧, r);
+}
+
+// The entry of a function that forwards its arguments to 服务.
+template <auto 服务>
+constexpr 函数体 锦码_服务入口() {
+  constexpr int n = 锦码_服务元数<decltype(服务)>::值;
+  return 锦码_柯里化<&锦码_转发体<服务>, (n == 0 ? 1 : n)>();
+}
+
+// ---------------------------------------------------------------------------
+// Definition rows
+// ---------------------------------------------------------------------------
+inline 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 值) {
+  return {名字, 槽, 定义做法::常量, 值, nullptr, nullptr};
+}
+template <auto 体>
+inline 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
+  return {名字, 槽, 定义做法::函数, 空值(), 锦码_柯里化<锦码入口<体>, 锦码_体元数<体>>(), nullptr};
+}
+template <auto 服务>
+inline 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
+  return {名字, 槽, 定义做法::函数, 空值(), 锦码_服务入口<服务>(), nullptr};
+}
+template <auto 体>
+inline 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
+  static_assert(锦码_体元数<体> == 1, "an evaluated definition's body takes the null value");
+  return {名字, 槽, 定义做法::求值, 空值(), 锦码入口<体>, nullptr};
+}
+inline 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
+  return {名字, 槽, 定义做法::复制, 空值(), nullptr, 源};
+}
+
+// A fresh closure of a body, curried by its arity, for closures made outside
+// a definition table (tests, benchmarks, bodies that hand out functions).
+template <auto 体>
+inline 锦码值 新函数() {
+  return 新闭包(锦码_柯里化<锦码入口<体>, 锦码_体元数<体>>());
+}
+
+// The shared body of type descriptors with a parameter (列, 引用类, ...):
+// constructor 1 holding the argument.
+跳转 锦码类型描述体(锦码帧<1> 帧);
+inline 锦码值 无参类型描述() { return 无字段构造器(1); }
+
+// ---------------------------------------------------------------------------
+// Registration and the program entry
+// ---------------------------------------------------------------------------
+struct 锦码模块 {
+  const char* 名字;
+  const 锦码定义* 定义;
+  size_t 定义数;
+};
+
+// The program's modules in their fixed initialisation order, with the number
+// of definitions each must register. The program supplies the table.
+struct 锦码模块次序项 {
+  const char* 名字;
+  size_t 定义数;
+};
+struct 锦码模块次序表 {
+  const 锦码模块次序项* 项;
+  size_t 项数;
+};
+extern const 锦码模块次序表 锦码_模块次序;
+inline constexpr size_t 最多模块数 = 128;
+
+// Called from a static initialiser of each module's file; start-up runs the
+// modules in the fixed order, whatever the link order. A module missing from
+// the order, registered twice or with another number of definitions stops
+// the program.
+bool 锦码_登记模块(const 锦码模块* 模块);
+
+#define 登记锦码模块(名字, 定义表)                                              \
+  static const 锦码模块 本模块{(名字), (定义表), std::size(定义表)};            \
+  [[maybe_unused]] static const bool 本模块已登记 = 锦码_登记模块(&本模块)
+
+#define 登记空锦码模块(名字)                                                    \
+  static const 锦码模块 本模块{(名字), nullptr, 0};                             \
+  [[maybe_unused]] static const bool 本模块已登记 = 锦码_登记模块(&本模块)
+
+// The registered module of that name, or null.
+const 锦码模块* 锦码_查找模块(const char* 名字);
 
 // Builds the first frame and runs every registered module's initialiser in
-// the fixed order; without 含程序模块 the release tool's module (the last)
-// is left out, which is how tests and benchmarks bring up the library.
+// the fixed order; without 含程序模块 the last module of the order (the
+// program's own) is left out, which is how tests and benchmarks bring up
+// the library.
 void 锦码_运行程序入口(bool 含程序模块);
-
-const 锦码模块* 锦码_查找模块(const char* 名字);

@@ -1,8 +1,308 @@
-// The dispatch loop, for start-up and for 锦码_调用闭包.
+// Frames, the call protocol and the API for writing a body.
+//
+// A body is a resumable state machine over its frame on the managed stack,
+// written top to bottom as an ordinary function whose first statement opens
+// it. Each call site is a resume point made by the call macro, in the manner
+// of protothreads:
+//
+//   // 列长度 list: the number of its cells.
+//   static 跳转 长度体(锦码帧<1> 帧) {          // one argument
+//     锦码体开始(实参名(列), 局部名(剩余, 计数));
+//     局部(剩余) = 实参(列);
+//     局部(计数) = 整数值(0);
+//     while (是缀(局部(剩余))) {
+//       局部(计数) = 整数值(整数(局部(计数)) + 1);
+//       局部(剩余) = 列尾(局部(剩余));
+//     }
+//     返回(局部(计数));
+//     锦码体结束;
+//   }
+//
+// Rules, each enforced by the compiler:
+//  * The frame's template argument is the body's arity; 实参名 names every
+//    argument, 局部名 every local slot, 捕获名 (an optional third list) the
+//    captures of a closure made with 新闭包. 局部, 实参 and 捕获 take only
+//    those names, so no index can reach past the body's own slots.
+//  * Every value that must survive a call lives in a frame slot. After a
+//    call returns, a collection may have moved every heap object; an
+//    initialised C++ local whose scope spans a call site does not compile.
+//  * No call site inside a nested `switch`: its resume label would belong to
+//    the inner switch. The resume labels have a type of their own, which no
+//    other switch accepts.
+// Between two calls a body may allocate freely; nothing moves. Runtime
+// services (functions of values, prefix 锦码_) never collect and never enter
+// a body.
 #pragma once
 
-#include "锦码.h"
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <type_traits>
+
+#include "中止.h"
+#include "堆.h"
+#include "锦码值.h"
+
+struct 跳转;
+using 函数体 = 跳转 (*)(锦码值* 帧);
+// What a body hands back to the dispatch loop: the next body and its frame.
+// A null body ends the loop.
+struct 跳转 {
+  函数体 代码;
+  锦码值* 帧;
+};
+
+// Frame slots.
+enum 帧槽 : int {
+  调用者槽 = 0,
+  返回体槽 = 1,
+  返回序数槽 = 2,
+  结果槽 = 3,
+  序数槽 = 4,
+  闭包槽 = 5,
+  实参槽 = 6,
+  首局部槽 = 7,
+};
+inline constexpr int 最多局部槽 = 64;
+
+extern 锦码值* 锦码栈开始;
+extern 锦码值* 锦码栈结束;
+// The top of the live stack, published for the collector and the dispatch
+// loop's callers.
+extern 锦码值* 锦码_栈指针;
+
+// The thresholds the check before every call compares against; only the
+// collector moves them.
+namespace 锦码内部 {
+extern 锦码值* 锦码_当前堆垃圾回收阈值;
+extern 锦码值* 锦码栈垃圾回收阈值;
+}  // namespace 锦码内部
+
+void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
+[[noreturn]] void 锦码_不认识的调用序数(锦码值* 帧);
+[[noreturn]] void 锦码_调用非闭包(锦码值 值);
 
 // Runs bodies from 起点 until one hands back a null body (the exit
 // continuation does).
 void 锦码_运行调度循环(跳转 起点);
+跳转 锦码程序退出续延(锦码值* 帧);
+
+inline 函数体 闭包代码(锦码值 闭包) {
+  if (种类(闭包) != 元组类 || 元素数(闭包) == 0) [[unlikely]]
+    锦码_调用非闭包(闭包);
+  return reinterpret_cast<函数体>(元素(闭包, 0).载荷);
+}
+
+inline 锦码值 函数指针(函数体 体) { return {reinterpret_cast<uint64_t>(体), 函数指针类}; }
+
+// The collect-before-call test: one comparison for the heap, one for the
+// stack, so no frame is ever built past the stack's reserve.
+inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
+  if (锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值 || 被调帧 >= 锦码内部::锦码栈垃圾回收阈值) [[unlikely]]
+    锦码_函数调用前垃圾回收(被调帧, 已填槽数);
+}
+
+inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数体 返回体, int64_t 返回序数) {
+  被调帧[调用者槽] = 栈指针值(调用者);
+  被调帧[返回体槽] = 函数指针(返回体);
+  被调帧[返回序数槽] = 整数值(返回序数);
+  被调帧[结果槽] = 空值();
+  被调帧[序数槽] = 整数值(1);
+}
+
+inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包, 锦码值 实参) {
+  锦码值* 被调帧 = 帧 + 帧长;
+  锦码_写新帧(被调帧, 帧, 本体, 返回序数);
+  被调帧[闭包槽] = 闭包;
+  被调帧[实参槽] = 实参;
+  锦码_调用前检查(被调帧, 7);
+  return {闭包代码(被调帧[闭包槽]), 被调帧};
+}
+
+inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
+  帧[结果槽] = 空值();
+  帧[序数槽] = 整数值(1);
+  帧[闭包槽] = 闭包;
+  帧[实参槽] = 实参;
+  锦码_调用前检查(帧, 7);
+  return {闭包代码(帧[闭包槽]), 帧};
+}
+
+// Stores a value with one 16-byte write. A slot written as two 8-byte halves
+// and then read whole cannot be forwarded from the store buffer, and the
+// read waits until both halves have reached the cache.
+inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
+  typedef uint64_t 双字 __attribute__((vector_size(16)));
+  双字 两半 = {值.载荷, 值.标签};
+  std::memcpy(槽, &两半, sizeof 两半);
+}
+
+// The caller reads its result slot whole as soon as it resumes, so the
+// result is written in one piece; the resume ordinal is copied by its
+// payload (slot 2 always holds an integer), which the caller wrote as one
+// 8-byte half.
+inline 跳转 锦码_返回(锦码值* 帧, 锦码值 结果值) {
+  锦码值* 调用者 = 槽址(帧[调用者槽]);
+  锦码_整槽写入(&调用者[结果槽], 结果值);
+  调用者[序数槽] = 整数值(整数(帧[返回序数槽]));
+  return {reinterpret_cast<函数体>(帧[返回体槽].载荷), 调用者};
+}
+
+inline void 锦码_清空局部槽(锦码值* 帧, int 局部槽数) {
+  for (int i = 0; i < 局部槽数; ++i) 帧[首局部槽 + i] = 空值();
+}
+
+// ---------------------------------------------------------------------------
+// Writing a body
+// ---------------------------------------------------------------------------
+// A body's view of its frame. The arity is part of the type, so a definition
+// reads it from the body's signature; 入口 is the body's own entry, where it
+// resumes after a call.
+template <int 实参个数>
+struct 锦码帧 {
+  static_assert(实参个数 >= 1 && 实参个数 <= 15, "a body takes one to fifteen arguments");
+  static constexpr int 实参数 = 实参个数;
+  锦码值* 槽;
+  函数体 入口;
+  operator 锦码值*() const { return 槽; }
+};
+
+template <typename 体类型>
+struct 锦码_体签名;
+template <int N>
+struct 锦码_体签名<跳转 (*)(锦码帧<N>)> {
+  static constexpr int 实参数 = N;
+};
+// The arity of a body, read from its signature.
+template <auto 体>
+inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参数;
+
+// The entry the dispatch loop jumps to: it hands the body its typed frame.
+template <auto 体>
+跳转 锦码_进入(锦码值* 帧) {
+  return 体(锦码帧<锦码_体元数<体>>{帧, &锦码_进入<体>});
+}
+template <auto 体>
+inline constexpr 函数体 锦码入口 = &锦码_进入<体>;
+
+// Resume labels. The switch over them is the body's own; a case label of this
+// type inside any other switch is ill-formed.
+enum class 锦码_续点 : int64_t {};
+inline constexpr int64_t 入口序数 = 1;
+
+// Slot names: each list becomes an enumeration of the body, and its length
+// a constant beside it.
+#define 实参名(...) (__VA_ARGS__)
+#define 局部名(...) (__VA_ARGS__)
+#define 捕获名(...) (__VA_ARGS__)
+#define 锦码_展开(...) __VA_ARGS__
+#define 锦码_名单(类型, ...)          \
+  enum 类型 : int { __VA_ARGS__ }; \
+  [[maybe_unused]] constexpr int 类型##_个数 = 锦码_名数<类型 __VA_OPT__(, ) __VA_ARGS__>
+
+template <typename 名单, 名单... 名>
+inline constexpr int 锦码_名数 = sizeof...(名);
+
+// A slot's position within its list, checked at compile time: only a name of
+// the list itself is accepted, and only inside the list.
+template <typename 名单, auto 名, int 个数>
+consteval int 锦码_槽名() {
+  static_assert(std::is_same_v<decltype(名), 名单>, "frame slots are named: use a name from the body's own list");
+  static_assert(static_cast<int>(名) >= 0 && static_cast<int>(名) < 个数, "a slot outside the body's declared slots");
+  return static_cast<int>(名);
+}
+
+#define 锦码体开始(实参名单, 局部名单, ...)                                                          \
+  锦码_名单(本体实参, 锦码_展开 实参名单);                                                         \
+  锦码_名单(本体局部, 锦码_展开 局部名单);                                                         \
+  锦码_名单(本体捕获 __VA_OPT__(, 锦码_展开 __VA_ARGS__));                                         \
+  static_assert(本体实参_个数 == decltype(帧)::实参数, "实参名 names exactly the frame's arguments");  \
+  static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");                              \
+  static_assert(本体捕获_个数 == 0 || decltype(帧)::实参数 == 1,                                     \
+                "a curried body's captures are its arguments");                                     \
+  [[maybe_unused]] constexpr int 本体帧长 = 首局部槽 + 本体局部_个数;            \
+  switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                              \
+    case 锦码_续点{入口序数}: {                                                                      \
+      锦码_清空局部槽(帧, 本体局部_个数)
+
+#define 锦码体结束                                                         \
+      }                                                                    \
+      锦码_运行时报错并中止(静态串("闭包体未经返回就结束"), 帧[序数槽]); \
+    default:                                                               \
+      锦码_不认识的调用序数(帧);                                           \
+  }                                                                        \
+  static_assert(true)
+
+// Slots of the running body. A curried body of n arguments reads the first
+// n-1 from its closure (the captures so far) and the last from the frame.
+template <int i, int 实参数>
+inline 锦码值& 锦码_实参槽(锦码值* 帧) {
+  if constexpr (i + 1 < 实参数)
+    return 元素(帧[闭包槽], i + 1);
+  else
+    return 帧[实参槽];
+}
+#define 局部(名) 帧[首局部槽 + 锦码_槽名<本体局部, (名), 本体局部_个数>()]
+#define 实参(名) 锦码_实参槽<锦码_槽名<本体实参, (名), 本体实参_个数>(), decltype(帧)::实参数>(帧)
+#define 捕获(名) 元素(帧[闭包槽], 1 + 锦码_槽名<本体捕获, (名), 本体捕获_个数>())
+#define 结果() 帧[结果槽]
+#define 本闭包() 帧[闭包槽]
+
+// Call a closure; the body resumes on the next statement with the callee's
+// result in 结果(). One call site per source line.
+#define 调用(闭包, 实参值)                                                   \
+  do {                                                                       \
+    return 锦码_调用(帧, 帧.入口, 本体帧长, __LINE__, (闭包), (实参值));     \
+    case 锦码_续点{__LINE__}:;                                               \
+  } while (0)
+
+// Call with several arguments, one application each: 调用多(f, a, b) leaves
+// f(a)(b) in 结果(). The arguments are taken into a heap tuple first, so they
+// survive the intermediate calls.
+#define 调用多(闭包, ...)                                                    \
+  do {                                                                       \
+    return 锦码_调用(帧, 帧.入口, 本体帧长, __LINE__, 锦码_依次应用闭包(),   \
+                     锦码_应用元组((闭包), {__VA_ARGS__}));                  \
+    case 锦码_续点{__LINE__}:;                                               \
+  } while (0)
+
+// Tail calls reuse the frame; with several arguments the last application is
+// a tail call too, so a loop of them runs in constant stack.
+#define 尾调用(闭包, 实参值) return 锦码_尾调用(帧, (闭包), (实参值))
+#define 尾调用多(闭包, ...) \
+  return 锦码_尾调用(帧, 锦码_依次应用闭包(), 锦码_应用元组((闭包), {__VA_ARGS__}))
+#define 返回(值) return 锦码_返回(帧, (值))
+
+// Raise an exception through 发生事故 (never returns to this body).
+锦码值 锦码_发生事故闭包();
+#define 抛出事故(消息) 尾调用(锦码_发生事故闭包(), (消息))
+
+// ---------------------------------------------------------------------------
+// Closures
+// ---------------------------------------------------------------------------
+inline 锦码值 新闭包(函数体 体, std::initializer_list<锦码值> 捕获值 = {}) {
+  uint64_t n = 1 + 捕获值.size();
+  锦码值* 槽 = 分配槽位(n);
+  槽[0] = 函数指针(体);
+  uint64_t i = 1;
+  for (锦码值 v : 捕获值) 槽[i++] = v;
+  return 元组引用(槽, n);
+}
+
+inline void 锦码_检查入口序数(锦码值* 帧) {
+  if (整数(帧[序数槽]) != 入口序数) [[unlikely]]
+    锦码_不认识的调用序数(帧);
+}
+
+// ---------------------------------------------------------------------------
+// Applying closures from C++ (tests, benchmarks, the runtime's own helpers)
+// ---------------------------------------------------------------------------
+// The closure that applies a tuple (f, a1, ..., an): f(a1)...(an).
+锦码值 锦码_依次应用闭包();
+锦码值 锦码_应用元组(锦码值 闭包, std::initializer_list<锦码值> 实参值);
+
+// Runs f(a1)...(an) to completion on the managed stack and returns the
+// result. Only for code outside any body: the dispatch loop must be idle.
+// A collection may run: C++ copies of heap values taken before the call are
+// stale afterwards.
+锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值);

@@ -63,7 +63,7 @@ inline 锦码值 构造器引用(const 锦码值* 首字段, uint64_t 序号, ui
           (序号 << 16) | (字段个数 << 8) | 构造器类};
 }
 inline constexpr 锦码值 无字段构造器(uint64_t 序号) { return {0, (序号 << 16) | 构造器类}; }
-inline 锦码值 静态对象指针(const 锦码值* 槽) { return {reinterpret_cast<uint64_t>(槽), 静态对象指针类}; }
+inline 锦码值 静态对象指针(const void* 对象) { return {reinterpret_cast<uint64_t>(对象), 静态对象指针类}; }
 inline 锦码值 栈指针值(const 锦码值* 帧) { return {reinterpret_cast<uint64_t>(帧), 栈指针类}; }
 
 // A static string over bytes that stay valid for the whole run and are
@@ -87,6 +87,7 @@ inline double 小数(锦码值 v) {
 }
 inline constexpr bool 真(锦码值 v) { return (v.载荷 & 1) != 0; }
 inline 锦码值* 槽址(锦码值 v) { return reinterpret_cast<锦码值*>(v.载荷); }
+inline const void* 静态对象地址(锦码值 v) { return reinterpret_cast<const void*>(v.载荷); }
 
 // Tuples (closures, references, arrays are tuples too).
 inline uint64_t 元素数(锦码值 元组) { return 计数字段(元组); }
@@ -104,6 +105,23 @@ inline char* 串字节(锦码值 s) {
 inline uint64_t 串长(锦码值 s) { return 计数字段(s) - 1; }
 
 inline constexpr uint64_t 字节串长度上限 = 0xFFFFFFFEu;
+
+// A heap string is a header slot (kind 11, length + 1 in the count field)
+// followed by its bytes and NUL, padded to whole slots; the referring value
+// (kind 10) carries the same count.
+inline constexpr uint64_t 堆串槽数(uint64_t 长度加一) { return 1 + (长度加一 + 15) / 16; }
+inline constexpr 锦码值 字节串头值(uint64_t 长度加一) { return {0, (长度加一 << 16) | 字节串头类}; }
+inline 锦码值 堆串引用(const 锦码值* 头, uint64_t 长度加一) {
+  return {reinterpret_cast<uint64_t>(头), (长度加一 << 16) | 堆字节串类};
+}
+
+// The collector's views: the value left in a moved object's first slot, and
+// a reference re-pointed at the object's new place (kind, field count and
+// count kept, every other tag bit cleared).
+inline 锦码值 转移地址值(const 锦码值* 新址) { return {reinterpret_cast<uint64_t>(新址), 转移地址类}; }
+inline 锦码值 改指向(锦码值 引用, const 锦码值* 新址) {
+  return {reinterpret_cast<uint64_t>(新址), 引用.标签 & 0x0000FFFFFFFF0F0FULL};
+}
 
 // ---------------------------------------------------------------------------
 // The constructors the library relies on.

@@ -51,6 +51,8 @@ import sys
 import tempfile
 import time
 
+from sandbox import GhCall
+
 from .certs import CertificateFiles, make_certificates, openssl_available
 from .server import EmulatorServer
 from .store import DEFAULT_LOGIN, DEFAULT_REPO, Store
@@ -107,17 +109,6 @@ with open({log!r}, "a", encoding="utf-8") as f:
     f.write(json.dumps(entry) + "\\n")
 sys.exit(p.returncode if p.returncode >= 0 else 128 - p.returncode)
 '''
-
-
-class GhCall:
-    """One run of the client: its arguments, outputs and exit status."""
-
-    def __init__(self, argv, stdout, stderr, status):
-        self.argv, self.stdout, self.stderr = list(argv), stdout, stderr
-        self.status = status
-
-    def __repr__(self):
-        return "GhCall(%r, status=%d)" % (self.argv, self.status)
 
 
 class EmulatedGitHub:

@@ -15,7 +15,7 @@ with the stand-in).  The emulator's own faults are reachable through
 
 import os
 
-from sandbox import GhCall, ReleaseBackend
+from sandbox import ReleaseBackend
 
 from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub
 
@@ -69,8 +69,7 @@ class RealGh(ReleaseBackend):
     # what ran
 
     def calls(self):
-        return [GhCall(c.argv, c.stdout, c.stderr, c.status)
-                for c in self.github.calls()]
+        return self.github.calls()
 
     def cleanup(self):
         if self.github is not None:

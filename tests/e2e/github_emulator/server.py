@@ -14,7 +14,7 @@ request log of this server; see test_emulator.py, which pins it down):
       POST /api/graphql        query UserCurrent{viewer{login}}
   gh release view TAG --json assets ...
       GET  /api/v3/repos/O/R/releases/tags/TAG     } sent concurrently;
-      POST /api/graphql  RepositoryFindRelease      } the GraphQL one looks
+      POST /api/graphql  RepositoryReleaseByTag     } the GraphQL one looks
            {repository{release(tagName){databaseId,isDraft}}}   for drafts
   gh release upload TAG FILE [--clobber]
       the two lookups above, then, only with --clobber and an asset of the
@@ -50,7 +50,6 @@ import threading
 import time
 import urllib.parse
 
-from . import graphql
 from .store import Store
 
 DOCS = "https://docs.github.com/rest"
@@ -447,76 +446,37 @@ class Emulator:
                 raise HTTPError(400, {"message": "Problems parsing JSON",
                                       "documentation_url": DOCS})
             request.graphql = payload
-            result = graphql.execute(
-                self._schema(), payload.get("query"),
-                payload.get("variables") or {}, payload.get("operationName"),
-                context={"db": db, "login": login})
-            return Response.json(200, result, {"X-OAuth-Scopes": SCOPES})
+            return Response.json(200, self._graphql_answer(
+                db, login, payload.get("query") or "",
+                payload.get("variables") or {}), {"X-OAuth-Scopes": SCOPES})
 
-    def _schema(self):
-        F = graphql.Field
+    # The client sends two queries, each named in its text; the emulator
+    # answers those two, by name, and refuses any other.
+    _OPERATION = re.compile(r"\s*query\s+(\w+)")
 
-        def viewer(_, args, ctx):
-            return ctx["db"]["users"][ctx["login"]]
+    def _graphql_answer(self, db, login, query, variables):
+        match = self._OPERATION.match(query)
+        name = match.group(1) if match else None
+        if name == "UserCurrent":
+            return {"data": {"viewer": {"login": login}}}
+        if name == "RepositoryReleaseByTag":
+            return self._release_by_tag(db, variables)
+        return {"errors": [{"message": "the emulated GitHub answers only the "
+                            "UserCurrent and RepositoryReleaseByTag queries, "
+                            "not %s" % (name or "an anonymous query")}]}
 
-        def repository(_, args, ctx):
-            full = "%s/%s" % (args.get("owner"), args.get("name"))
-            if full not in ctx["db"]["repos"]:
-                raise graphql.GraphQLError(
-                    "Could not resolve to a Repository with the name '%s'."
-                    % full, {"type": "NOT_FOUND"})
-            return {"full_name": full, **ctx["db"]["repos"][full]}
-
-        def release(repo, args, ctx):
-            rel = Store.release_by_tag(ctx["db"], repo["full_name"],
-                                       args.get("tagName"))
-            return rel
-
-        def release_assets(rel, args, ctx):
-            assets = Store.release_assets(ctx["db"], rel)
-            if args.get("first") is not None:
-                assets = assets[:args["first"]]
-            return {"nodes": assets, "totalCount": len(rel["assets"])}
-
-        def plain(key):
-            return lambda obj, args, ctx: obj.get(key)
-
-        return {
-            "Query": {"viewer": F("User", viewer),
-                      "repository": F("Repository", repository)},
-            "User": {"login": F(None, plain("login")),
-                     "id": F(None, lambda u, a, c: "U_%d" % u["id"]),
-                     "databaseId": F(None, plain("id"))},
-            "Repository": {
-                "id": F(None, lambda r, a, c: "R_%d" % r["id"]),
-                "databaseId": F(None, plain("id")),
-                "name": F(None, lambda r, a, c: r["full_name"].split("/")[1]),
-                "nameWithOwner": F(None, plain("full_name")),
-                "owner": F("RepositoryOwner", lambda r, a, c: {
-                    "login": r["full_name"].split("/")[0]}),
-                "release": F("Release", release)},
-            "RepositoryOwner": {"login": F(None, plain("login"))},
-            "Release": {
-                "id": F(None, lambda r, a, c: "RE_%d" % r["id"]),
-                "databaseId": F(None, plain("id")),
-                "isDraft": F(None, plain("draft")),
-                "isPrerelease": F(None, plain("prerelease")),
-                "name": F(None, plain("name")),
-                "tagName": F(None, plain("tag_name")),
-                "publishedAt": F(None, plain("published_at")),
-                "createdAt": F(None, plain("created_at")),
-                "url": F(None, lambda r, a, c: "https://%s/%s/releases/tag/%s"
-                         % (self.host, r["repo"], r["tag_name"])),
-                "releaseAssets": F("ReleaseAssetConnection", release_assets)},
-            "ReleaseAssetConnection": {
-                "nodes": F("ReleaseAsset", plain("nodes")),
-                "totalCount": F(None, plain("totalCount"))},
-            "ReleaseAsset": {
-                "name": F(None, plain("name")),
-                "size": F(None, plain("size")),
-                "contentType": F(None, plain("content_type")),
-                "downloadCount": F(None, plain("download_count"))},
-        }
+    @staticmethod
+    def _release_by_tag(db, variables):
+        full = "%s/%s" % (variables.get("owner"), variables.get("name"))
+        if full not in db["repos"]:
+            return {"data": {"repository": None}, "errors": [{
+                "type": "NOT_FOUND", "path": ["repository"],
+                "message": "Could not resolve to a Repository with the name "
+                           "'%s'." % full}]}
+        rel = Store.release_by_tag(db, full, variables.get("tagName"))
+        release = None if rel is None else {"databaseId": rel["id"],
+                                            "isDraft": rel["draft"]}
+        return {"data": {"repository": {"release": release}}}
 
 
 class Response:

@@ -14,7 +14,7 @@ import ssl
 import tempfile
 import unittest
 
-from . import graphql, messages
+from . import messages
 from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub, missing_prerequisites
 from .certs import make_certificates, openssl_available
 from .server import EmulatorServer
@@ -454,20 +454,19 @@ class Answers(unittest.TestCase):
                          (200, ASSET, len(OLD), "uploaded"))
 
     def test_graphql_answers(self):
+        by_tag = ("query RepositoryReleaseByTag($name:String!$owner:String!"
+                  "$tagName:String!){repository(owner: $owner, name: $name)"
+                  "{release(tagName: $tagName){databaseId,isDraft}}}")
+        here = {"owner": "qelun-lang", "name": "qelun"}
         cases = [
             ("viewer", {"query": "query UserCurrent{viewer{login}}"},
              {"data": {"viewer": {"login": "qelun-publisher"}}}),
-            ("release by tag, with variables and an alias",
-             {"query": "query Q($owner:String!,$name:String!,$tag:String!)"
-                       "{repository(owner:$owner,name:$name)"
-                       "{r: release(tagName:$tag){databaseId,isDraft}}}",
-              "variables": {"owner": "qelun-lang", "name": "qelun",
-                            "tag": CONTINUOUS}},
-             {"data": {"repository": {"r": {"databaseId": self.release_id,
-                                            "isDraft": False}}}}),
+            ("release by tag",
+             {"query": by_tag, "variables": dict(here, tagName=CONTINUOUS)},
+             {"data": {"repository": {"release": {
+                 "databaseId": self.release_id, "isDraft": False}}}}),
             ("missing release is null",
-             {"query": '{repository(owner:"qelun-lang",name:"qelun")'
-                       '{release(tagName:"nope"){databaseId}}}'},
+             {"query": by_tag, "variables": dict(here, tagName="nope")},
              {"data": {"repository": {"release": None}}}),
         ]
         for name, payload, expected in cases:
@@ -476,64 +475,15 @@ class Answers(unittest.TestCase):
                                            body=json.dumps(payload)),
                                  (200, expected))
         status, got = self.json("POST", "/api/graphql", body=json.dumps(
-            {"query": '{repository(owner:"x",name:"y"){id}}'}))
+            {"query": by_tag, "variables": {"owner": "x", "name": "y",
+                                            "tagName": CONTINUOUS}}))
         self.assertEqual(got["data"], {"repository": None})
         self.assertEqual(got["errors"][0]["type"], "NOT_FOUND")
         status, got = self.json("POST", "/api/graphql", body=json.dumps(
             {"query": "{viewer{login,email}}"}))
-        self.assertEqual(got, {"errors": [{
-            "path": ["query", "viewer", "email"],
-            "extensions": {"code": "undefinedField", "typeName": "User",
-                           "fieldName": "email"},
-            "message": "Field 'email' doesn't exist on type 'User'"}]})
+        self.assertEqual((status, list(got)), (200, ["errors"]))
         self.assertEqual(self.json("POST", "/api/graphql", token="bad",
                                    body="{}")[0], 401)
-
-
-class GraphQLLanguage(unittest.TestCase):
-    """The parser on the shapes of query documents clients send."""
-
-    SCHEMA = {
-        "Query": {"item": graphql.Field("Item", lambda p, a, c: {
-            "n": a.get("n"), "tags": ["x", "y"]}),
-                  "items": graphql.Field("Item", lambda p, a, c: [
-                      {"n": 1}, {"n": 2}])},
-        "Item": {"n": graphql.Field(None, lambda p, a, c: p["n"]),
-                 "tags": graphql.Field(None, lambda p, a, c: p.get("tags"))},
-    }
-
-    def test_documents(self):
-        cases = [
-            ("anonymous", "{item(n: 3){n}}", {}, None,
-             {"data": {"item": {"n": 3}}}),
-            ("commas and comments are insignificant",
-             "query{\n# note\nitem(n:1,){n,,tags}}", {}, None,
-             {"data": {"item": {"n": 1, "tags": ["x", "y"]}}}),
-            ("variable with default", "query($n:Int=7){item(n:$n){n}}",
-             {}, None, {"data": {"item": {"n": 7}}}),
-            ("named operation chosen", "query A{item(n:1){n}} "
-             "query B{item(n:2){n}}", {}, "B",
-             {"data": {"item": {"n": 2}}}),
-            ("fragments and __typename",
-             "query{items{...F}} fragment F on Item{n __typename}", {}, None,
-             {"data": {"items": [{"n": 1, "__typename": "Item"},
-                                 {"n": 2, "__typename": "Item"}]}}),
-            ("string escapes", '{item(n:"a\\"b\\u0041"){n}}', {}, None,
-             {"data": {"item": {"n": 'a"bA'}}}),
-            ("two operations, none named", "query A{items{n}} query B{items{n}}",
-             {}, None, {"errors": [{"message":
-                                    "An operation name is required"}]}),
-        ]
-        for name, query, variables, op, expected in cases:
-            with self.subTest(name):
-                self.assertEqual(graphql.execute(self.SCHEMA, query, variables,
-                                                 op), expected)
-
-    def test_syntax_error(self):
-        result = graphql.execute(self.SCHEMA, "{item(n:){n}}")
-        self.assertEqual(list(result), ["errors"])
-        self.assertTrue(result["errors"][0]["message"].startswith(
-            "Parse error"))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Compiles each bad body of 坏帧槽.cpp and expects the compiler to reject it
+# with its own diagnostic; the well-formed variant must compile.
+# Usage: 运行.sh <c++ compiler> <source root>
+set -u
+cxx=$1 root=$2
+src="$root/tests/compile_fail/坏帧槽.cpp"
+compile() { "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$root" -I"$root/运行时支持库/核心" "$@" "$src" 2>&1; }
+
+if ! out=$(compile -D坏例=0); then
+  printf 'the well-formed body does not compile:\n%s\n' "$out"; exit 1
+fi
+failed=0
+while IFS='|' read -r case expected; do
+  if out=$(compile -D坏例="$case"); then
+    echo "case $case compiled, but must be rejected"; failed=1
+  elif ! grep -qE "$expected" <<<"$out"; then
+    printf 'case %s was rejected without the expected diagnostic /%s/:\n%s\n' "$case" "$expected" "$out"; failed=1
+  fi
+done <<'CASES'
+1|frame slots are named
+2|a slot outside the body's declared slots
+3|frame slots are named
+4|实参名 names exactly the frame's arguments
+5|锦码_续点
+CASES
+exit $failed
