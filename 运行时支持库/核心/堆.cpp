@@ -169,6 +169,25 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
   return true;
 }
 
+#ifdef MREMAP_FIXED
+// Where the system can move pages, page tables and all (Linux), the old
+// block's used pages move under the new block's free part and are cleared
+// there: they serve the allocations up to the next collection, so the
+// system neither allocates nor clears a page for them, and still only one
+// block is resident. What does not fit stays to be handed back.
+static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码值* 空闲开始, 锦码值* 新结束) {
+  uint64_t 页 = 页大小();
+  uint64_t 目的 = 按页取整(reinterpret_cast<uint64_t>(空闲开始));
+  uint64_t 尽头 = reinterpret_cast<uint64_t>(新结束) / 页 * 页;
+  uint64_t 字节 = 旧已用字节 / 页 * 页;
+  if (尽头 <= 目的) return;
+  if (字节 > 尽头 - 目的) 字节 = 尽头 - 目的;
+  void* 到 = reinterpret_cast<void*>(目的);
+  if (字节 == 0 || mremap(旧开始, 字节, 字节, MREMAP_MAYMOVE | MREMAP_FIXED, 到) == MAP_FAILED) return;
+  memset(到, 0, 字节);
+}
+#endif
+
 static void 留作备用(堆块 块, uint64_t 已用槽数) {
   if (!交还页面(块, 按页取整(已用槽数 * 16))) {
     释放堆块(块);
@@ -405,6 +424,9 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
+#ifdef MREMAP_FIXED
+  移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 16, a, 新堆结束);
+#endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);
 
