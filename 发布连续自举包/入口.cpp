@@ -18,6 +18,7 @@
 #include "标准库/操作系统/进程.h"
 #include "标准库/数据结构/字符串术.h"
 #include "标准库/输入输出/笔.h"
+#include "运行时支持库/服务/进度行.h"
 
 namespace 发布连续自举包::入口 {
 
@@ -43,6 +44,8 @@ static 锦码值 仓库() { return 静态串("qelun-lang/qelun"); }
 static 锦码值 连续发布() { return 静态串("continuous-bootstrap"); }
 static 锦码值 历史发布() { return 静态串("historical-bootstrap"); }
 static 锦码值 资产名() { return 静态串("qelun-bootstrap-bundle.tar.gz"); }
+// The replacing upload: a step of its own, whose failure is handled here.
+static 锦码值 上传步骤() { return 静态串("发布新的 continuous-bootstrap 资产"); }
 
 // ---------------------------------------------------------------------------
 // Command helpers
@@ -79,11 +82,13 @@ static 跳转 取得命令输出体(锦码帧<2> 帧) {
 }
 
 // A release step: its heading on standard output, the command reported on
-// standard error by 成功运行并打印结果, which raises when it fails.
+// standard error by 成功运行并打印结果, which raises when it fails. The step
+// names its command, so that a long one shows its live line on a terminal.
 static 跳转 运行发布步骤体(锦码帧<3> 帧) {
   锦码体开始(实参名(参0, 参1, 参2), 局部名());
   调用(串组合并, 列({静态串("==> "), 实参(参0)}));
   调用(打印行, 结果());
+  锦码_命名下一条捕获命令(实参(参0));
   调用多(成功运行并打印结果, 实参(参1), 实参(参2));
   返回(空值());
   锦码体结束;
@@ -234,7 +239,9 @@ static 跳转 发布体(锦码帧<1> 帧) {
   调用多(运行发布步骤, 静态串("下载当前 continuous-bootstrap 资产作为回滚备份"), 静态串("gh"),
          列({静态串("release"), 静态串("download"), 连续发布(), 静态串("--pattern"), 资产名(), 静态串("--dir"),
              局部(备份目录), 静态串("--clobber"), 静态串("--repo"), 仓库()}));
-  调用(打印行, 静态串("==> 发布新的 continuous-bootstrap 资产"));
+  调用(串组合并, 列({静态串("==> "), 上传步骤()}));
+  调用(打印行, 结果());
+  锦码_命名下一条捕获命令(上传步骤());
   调用多(获取输出, 静态串("gh"),
          列({静态串("release"), 静态串("upload"), 连续发布(), 局部(发布包路径), 静态串("--clobber"),
              静态串("--repo"), 仓库()}));

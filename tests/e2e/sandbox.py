@@ -34,6 +34,8 @@ import sys
 import tempfile
 from pathlib import Path
 
+from terminal import run_with_stderr_on_terminal
+
 HERE = Path(__file__).resolve().parent
 REPO_ROOT = HERE.parent.parent
 DEFAULT_TOOL = REPO_ROOT / "build" / "ql发布连续自举包"
@@ -191,6 +193,7 @@ OPTION_DEFAULTS = {
     "seed_fails": None,                    # "ql_bs_stable" or "ql锦构_stable" fails its check
     "build_script_not_executable": False,  # the export writes 构建.sh without execute bits
     "build_output_mb": 0,                  # the make step prints this many MiB on each stream
+    "build_seconds": 0,                    # the make step takes this many seconds longer
 }
 
 STRESS_LINE_OUT = "stage-2 build log, standard output, heap stress ..............."
@@ -209,6 +212,7 @@ def options_file(opts):
         f"seed_fails={opts['seed_fails'] or ''}\n"
         f"build_script_not_executable={flag(opts['build_script_not_executable'])}\n"
         f"build_output_mb={int(opts['build_output_mb'])}\n"
+        f"build_seconds={int(opts['build_seconds'])}\n"
     )
 
 
@@ -233,6 +237,9 @@ set -eu
 if [ "$build_output_mb" -gt 0 ]; then
   yes '{STRESS_LINE_OUT}' | head -n $((build_output_mb * {STRESS_LINES_PER_MB}))
   yes '{STRESS_LINE_ERR}' | head -n $((build_output_mb * {STRESS_LINES_PER_MB})) >&2
+fi
+if [ "$build_seconds" -gt 0 ]; then
+  sleep "$build_seconds"
 fi
 echo "第一级：编译 锦码编译器/入口。锦"
 echo "第二级：编译 锦码编译器/入口。锦"
@@ -539,18 +546,25 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None):
+    def run_tool(self, *args, env=None, cwd=None, path=None, stderr_on_terminal=False):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
-        See `tool_env` for `env` and `path`. Returns the CompletedProcess, with
-        bytes, and `.workspace`: the path from the line "临时及回滚目录：", or None.
+        See `tool_env` for `env` and `path`. With `stderr_on_terminal` the
+        tool's standard error is a pseudo-terminal (see terminal.py) and
+        `.stderr` is every byte the terminal received. Returns the
+        CompletedProcess, with bytes, and `.workspace`: the path from the line
+        "临时及回滚目录：", or None.
         """
         made_before = len(self._mktemp_made())
         listed_before = list_workspaces()
+        argv = [str(self.tool), *args]
+        cwd = cwd or self.work
+        env = self.tool_env(env, path)
         try:
-            p = subprocess.run([str(self.tool), *args], cwd=cwd or self.work,
-                               env=self.tool_env(env, path), stdin=subprocess.DEVNULL,
-                               capture_output=True)
+            if stderr_on_terminal:
+                p = run_with_stderr_on_terminal(argv, cwd, env)
+            else:
+                p = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True)
         finally:
             made = self._mktemp_made()[made_before:]
             for ws in made:

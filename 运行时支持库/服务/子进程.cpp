@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "进度行.h"
+
 extern char** environ;
 
 static constexpr char 空设备[] = "/dev/null";
@@ -256,13 +258,17 @@ static int 排空(int* 端, 捕获去处* 去处) {
 }
 
 // Drains both pipes from one poll loop, so a child filling one of them while
-// the other is quiet never blocks against us. Both ends are closed when it
+// the other is quiet never blocks against us. For a named command on a
+// terminal the poll also wakes when the live line is due (进度行.cpp); the
+// line is erased before the loop returns. Both ends are closed when it
 // returns. Returns 0 or the loop's error (see 排空).
 static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
   int 错误 = 0;
+  进度行 进度 = 开始进度行();
   while (!错误 && (端[0] >= 0 || 端[1] >= 0)) {
+    刷新进度行(&进度);
     pollfd 等待[2] = {{端[0], POLLIN, 0}, {端[1], POLLIN, 0}};
-    if (poll(等待, 2, -1) < 0) {
+    if (poll(等待, 2, 进度行等待毫秒(&进度)) < 0) {
       if (errno != EINTR) 错误 = errno;
       continue;
     }
@@ -274,6 +280,7 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
         错误 = 排空(&端[i], &去处[i]);
     }
   }
+  结束进度行(&进度);
   关闭端(&端[0]);
   关闭端(&端[1]);
   return 错误;

@@ -177,10 +177,27 @@ struct 锦码_体签名<跳转 (*)(锦码帧<N>)> {
 template <auto 体>
 inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参数;
 
+// Where the compiler guarantees tail calls (clang's musttail), a body's entry
+// jumps straight to the next body instead of returning to the dispatch loop:
+// every transfer between bodies is then one jump, and the native stack stays
+// flat because each jump replaces the entry's own frame. Elsewhere the loop
+// makes the same transfers.
+#if defined(__has_cpp_attribute)
+#if __has_cpp_attribute(clang::musttail)
+#define 锦码_保证尾调用 1
+#endif
+#endif
+
 // The entry the dispatch loop jumps to: it hands the body its typed frame.
 template <auto 体>
 跳转 锦码_进入(锦码值* 帧) {
-  return 体(锦码帧<锦码_体元数<体>>{帧, &锦码_进入<体>});
+  跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_进入<体>});
+#ifdef 锦码_保证尾调用
+  if (下一步.代码) [[likely]] {
+    [[clang::musttail]] return 下一步.代码(下一步.帧);
+  }
+#endif
+  return 下一步;
 }
 template <auto 体>
 inline constexpr 函数体 锦码入口 = &锦码_进入<体>;
