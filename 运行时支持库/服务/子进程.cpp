@@ -290,8 +290,9 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
 // closed, has been waited for), and the report names the command.
 [[noreturn]] static void 报告输出放不下(锦码值 命令, int 错误, const 捕获去处 去处[2]) {
   if (错误 == 主堆已满) {
-    fprintf(stderr, "子进程的标准输出放不进主堆，读到 %llu 字节时已停止： %s\n",
-            static_cast<unsigned long long>(去处[0].长度), 串字节(命令));
+    fprintf(stderr, "子进程的输出放不进主堆（标准输出 %llu 字节，错误输出 %llu 字节），已停止读取： %s\n",
+            static_cast<unsigned long long>(去处[0].长度), static_cast<unsigned long long>(去处[1].长度),
+            串字节(命令));
     free(去处[1].字节);
     锦码_堆空间用尽();
   }
@@ -328,6 +329,7 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
     报错并中止("子进程执行失败");
   }
   锦码值 标准输出 = 封存堆串(去处[0].长度);
+  if (!锦码_腾出堆串空间(去处[1].长度)) 报告输出放不下(命令, 主堆已满, 去处);
   锦码值 标准错误 = 新堆串(去处[1].字节, 去处[1].长度);
   free(去处[1].字节);
   return 新元组({爻值(正常退出且为零(状态)), 标准输出, 标准错误});

@@ -150,9 +150,10 @@ static 堆块 映射堆块(uint64_t 槽数) {
 // The current block (its reservation's end is where in-place growth stops).
 static 堆块 当前块;
 
-// The block a collection left behind, holding no memory: its used pages
-// were handed back to the system, and its reservation waits for the next
-// collection, so that only one block is resident between collections.
+// The block a collection left behind, holding no memory (its used pages
+// moved into the new block or went back to the system): its reservation
+// waits for the next collection, so that only one block is resident between
+// collections.
 static 堆块 备用块;
 
 // Replaces the used pages with fresh zero-filled ones in place: the system
@@ -228,16 +229,16 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   return true;
 }
 
-static double 兆字节(uint64_t 字节) { return static_cast<double>(字节) / (1 << 20); }
+static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 16 / (1 << 20); }
 
 // Which bound stopped the block, and the setting that moves it.
 static void 说明堆上限() {
-  uint64_t 预留字节 = 槽数之差(当前块.开始, 当前块.预留结束) * 16;
-  if (预留字节 >= 最大堆大小 * 16)
-    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节(最大堆大小 * 16));
+  uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
+  if (预留槽数 >= 最大堆大小)
+    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节(最大堆大小));
   else
     fprintf(stderr, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节(预留字节), 兆字节(最大堆大小 * 16));
+            兆字节(预留槽数), 兆字节(最大堆大小));
 }
 
 static void 打印堆状态() {
@@ -377,7 +378,7 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
 [[noreturn]] static void 栈已溢出() {
   if (锦码栈受地址空间所限)
     fprintf(stderr, "锦码栈只得到 %.2f MB，系统给不出更多地址空间；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节(槽数之差(锦码栈开始, 锦码栈结束) * 16));
+            兆字节(槽数之差(锦码栈开始, 锦码栈结束)));
   报错并中止("锦码栈已溢出，请增大栈空间后重试");
 }
 
@@ -403,7 +404,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   堆块 块 = 取得堆块(新大小);
   if (!块.开始) {
     fprintf(stderr, "系统给不出 %.2f MB 地址空间作新的主堆块；放宽进程地址空间上限（ulimit -v）可以解决\n",
-            兆字节(新大小 * 16));
+            兆字节(新大小));
     报错并中止("无法分配新的主堆");
   }
   新堆 = 块.开始;
