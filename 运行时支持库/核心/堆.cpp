@@ -114,14 +114,23 @@ static bool 定下每块预留(uint64_t 块, uint64_t 最大) {
   return 可得 >= 2 * 块;
 }
 
+// Large pages make faulting in a fresh block cost a fraction of small ones,
+// except at the block's start: a short run (the usage line) touches only a
+// few pages there, and clearing a whole large page for them would cost it
+// more than the rest of its work.
+static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
+#ifdef MADV_HUGEPAGE
+  constexpr uint64_t 小页部分字节 = UINT64_C(2) << 20;
+  if (从 < 小页部分字节) 从 = 小页部分字节;
+  if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
+#endif
+}
+
 static bool 提交(堆块* 块, uint64_t 字节) {
   if (字节 <= 块->已提交字节) return true;
   char* 基址 = reinterpret_cast<char*>(块->开始);
   if (mprotect(基址 + 块->已提交字节, 字节 - 块->已提交字节, PROT_READ | PROT_WRITE) != 0) return false;
-#ifdef MADV_HUGEPAGE
-  // Large pages make faulting in a fresh block cost a fraction of small ones.
-  madvise(基址 + 块->已提交字节, 字节 - 块->已提交字节, MADV_HUGEPAGE);
-#endif
+  建议大页(基址, 块->已提交字节, 字节);
   块->已提交字节 = 字节;
   return true;
 }
@@ -164,9 +173,7 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
   if (已用字节 == 0) return true;
   void* p = mmap(块.开始, 已用字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
   if (p == MAP_FAILED) return false;
-#ifdef MADV_HUGEPAGE
-  madvise(p, 已用字节, MADV_HUGEPAGE);
-#endif
+  建议大页(static_cast<char*>(p), 0, 已用字节);
   return true;
 }
 
