@@ -247,7 +247,7 @@ TEST(子进程, 成功运行并打印结果) {
   testing::internal::CaptureStderr();
   锦码值 r = 尝试应用(子进程::成功运行并打印结果, {壳命令(), 壳参数(脚本)}).值;
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "/bin/sh -c " + 脚本 + "  \n标准输出：out\n错误输出：e\n");
+            "/bin/sh -c " + 脚本 + "  \n标准输出：out\n错误输出：" + std::string("e\0rr", 4) + "\n");
   EXPECT_EQ(r.载荷, 1u);
   EXPECT_EQ(r.标签, 0u);
 

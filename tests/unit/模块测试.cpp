@@ -1,8 +1,11 @@
-// The modules of this build: each is registered, with its definitions in
-// their number, and start-up has filled every definition's slot.
-#include <cstring>
+// The program's modules: every one of the fixed order is registered with
+// its definitions in their number, reads only modules before it, and
+// start-up has filled every definition's slot.
+#include <map>
+#include <string>
 
 #include "测试环境.h"
+#include "运行时支持库/核心/堆内部.h"
 #include "运行时支持库/核心/模块.h"
 
 namespace {
@@ -10,14 +13,94 @@ namespace {
 // Registration has already held each module's table to the count the
 // program's order gives; here every module of the order must be present.
 TEST(模块, 次序中的每个模块已登记且槽位互不相同) {
+  EXPECT_EQ(锦码_模块次序.项数, 49u);
+  size_t 定义总数 = 0;
   for (size_t k = 0; k < 锦码_模块次序.项数; ++k) {
     const char* 名字 = 锦码_模块次序.项[k].名字;
     const 锦码模块* 模块 = 锦码_查找模块(名字);
-    if (!模块) continue;
+    ASSERT_NE(模块, nullptr) << 名字;
+    定义总数 += 模块->定义数;
     EXPECT_EQ(模块->定义数, 锦码_模块次序.项[k].定义数) << 名字;
     for (size_t i = 0; i < 模块->定义数; ++i) {
       for (size_t j = 0; j < i; ++j)
         EXPECT_NE(模块->定义[i].槽, 模块->定义[j].槽) << 名字 << " " << 模块->定义[i].名字;
+    }
+  }
+  EXPECT_EQ(定义总数, 830u);
+}
+
+// One root for the outermost handler and one per definition: the tests'
+// start-up leaves out the program's own module (the last), whose definitions
+// make up the rest of the program's 831.
+TEST(模块, 启动登记的根数) {
+  size_t 库定义数 = 0;
+  for (size_t k = 0; k + 1 < 锦码_模块次序.项数; ++k) 库定义数 += 锦码_模块次序.项[k].定义数;
+  EXPECT_EQ(启动后根数, static_cast<int32_t>(1 + 库定义数));
+  EXPECT_EQ(1 + 库定义数 + 锦码_模块次序.项[锦码_模块次序.项数 - 1].定义数, 831u);
+}
+
+// A definition that copies another slot, or makes a closure of its code,
+// reads one filled before it: of a module initialised earlier, or earlier
+// in its own module.
+TEST(模块, 重导只读先填好的槽) {
+  std::map<const 锦码值*, std::pair<size_t, size_t>> 槽所在;
+  for (size_t k = 0; k < 锦码_模块次序.项数; ++k) {
+    const 锦码模块* 模块 = 锦码_查找模块(锦码_模块次序.项[k].名字);
+    for (size_t i = 0; 模块 && i < 模块->定义数; ++i) 槽所在[模块->定义[i].槽] = {k, i};
+  }
+  for (size_t k = 0; k < 锦码_模块次序.项数; ++k) {
+    const 锦码模块* 模块 = 锦码_查找模块(锦码_模块次序.项[k].名字);
+    for (size_t i = 0; 模块 && i < 模块->定义数; ++i) {
+      const 锦码定义& 定义 = 模块->定义[i];
+      if (定义.做法 != 定义做法::复制 && 定义.做法 != 定义做法::同体) continue;
+      ASSERT_TRUE(槽所在.count(定义.源)) << 模块->名字 << " " << 定义.名字;
+      EXPECT_LT(槽所在[定义.源], std::make_pair(k, i)) << 模块->名字 << " " << 定义.名字;
+    }
+  }
+}
+
+// What an aggregate's entries hold: null for a sub-module, the type's value
+// for one that shares its name with a type, a copy of the source slot for a
+// re-export, and a fresh closure of the source's code for a type descriptor
+// or constructor function.
+const 锦码定义* 找定义(const char* 模块名, const char* 定义名) {
+  const 锦码模块* 模块 = 锦码_查找模块(模块名);
+  for (size_t i = 0; 模块 && i < 模块->定义数; ++i)
+    if (std::string(模块->定义[i].名字) == 定义名) return &模块->定义[i];
+  return nullptr;
+}
+
+TEST(模块, 聚合的条目) {
+  enum 应为 { 空, 类型, 副本, 新闭包 };
+  const struct {
+    const char* 模块名;
+    const char* 定义名;
+    应为 内容;
+  } 例[] = {
+      {"标准库/网络", "超文本传输协议", 空},        {"标准库/数据结构", "字节串", 类型},
+      {"标准库/数据结构", "态射", 副本},             {"标准库/数据结构", "缀", 新闭包},
+      {"标准库/锦码标准内核", "列", 新闭包},         {"标准库/锦码标准内核", "打印行", 副本},
+      {"标准库/总集", "锦码标准内核", 空},           {"标准库/总集", "可有", 新闭包},
+      {"标准库/总集", "读文件", 副本},
+  };
+  for (const auto& 一例 : 例) {
+    const 锦码定义* 定义 = 找定义(一例.模块名, 一例.定义名);
+    ASSERT_NE(定义, nullptr) << 一例.模块名 << " " << 一例.定义名;
+    锦码值 值 = *定义->槽;
+    switch (一例.内容) {
+      case 空:
+        EXPECT_EQ(值.标签, 空值().标签) << 一例.定义名;
+        break;
+      case 类型:
+        EXPECT_EQ(值.标签, 无参类型描述().标签) << 一例.定义名;
+        break;
+      case 副本:
+        EXPECT_EQ(值.载荷, 定义->源->载荷) << 一例.定义名;
+        break;
+      case 新闭包:
+        EXPECT_NE(值.载荷, 定义->源->载荷) << 一例.定义名;
+        EXPECT_EQ(闭包代码(值), 闭包代码(*定义->源)) << 一例.定义名;
+        break;
     }
   }
 }

@@ -1,8 +1,8 @@
 // Running outside programs to completion.
 //
 // Each call builds the argument vector over the strings' own bytes, starts
-// the child with posix_spawnp and file actions that set up its standard
-// streams, captures or discards what it writes, and waits for it. Every
+// the child with posix_spawnp, file actions that set up its standard streams
+// and attributes that give it the default signal dispositions, captures or discards what it writes, and waits for it. Every
 // descriptor opened here is closed and every child started is waited for
 // before a call returns or stops the program.
 #include "子进程.h"
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "信号.h"
 #include "进度行.h"
 
 extern char** environ;
@@ -103,17 +104,36 @@ static int 创建捕获管道(int 端[2]) {
   return 错误;
 }
 
-// Spawns 命令 with the file actions 记录动作 writes, no attributes and the
-// process's environment. The actions are released whatever happens.
-// Returns 0 or the error number.
+// Every child starts with the default signal dispositions and nothing
+// blocked, whatever the runtime ignores or holds back for itself.
+static int 初始化默认信号属性(posix_spawnattr_t* 属性) {
+  int 错误 = posix_spawnattr_init(属性);
+  if (错误) return 错误;
+  sigset_t 默认处置, 屏蔽;
+  设置子进程默认信号(&默认处置, &屏蔽);
+  错误 = posix_spawnattr_setsigdefault(属性, &默认处置);
+  if (!错误) 错误 = posix_spawnattr_setsigmask(属性, &屏蔽);
+  if (!错误) 错误 = posix_spawnattr_setflags(属性, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  if (错误) posix_spawnattr_destroy(属性);
+  return 错误;
+}
+
+// Spawns 命令 with the file actions 记录动作 writes, the default signal
+// attributes and the process's environment. The actions and attributes are
+// released whatever happens. Returns 0 or the error number.
 template <typename 动作记录>
 static int 按动作派生(const char* 命令, char** 向量, pid_t* 进程, 动作记录 记录动作) {
-  posix_spawn_file_actions_t 动作;
-  int 错误 = posix_spawn_file_actions_init(&动作);
+  posix_spawnattr_t 属性;
+  int 错误 = 初始化默认信号属性(&属性);
   if (错误) return 错误;
-  错误 = 记录动作(&动作);
-  if (!错误) 错误 = posix_spawnp(进程, 命令, &动作, nullptr, 向量, environ);
-  posix_spawn_file_actions_destroy(&动作);
+  posix_spawn_file_actions_t 动作;
+  错误 = posix_spawn_file_actions_init(&动作);
+  if (!错误) {
+    错误 = 记录动作(&动作);
+    if (!错误) 错误 = posix_spawnp(进程, 命令, &动作, &属性, 向量, environ);
+    posix_spawn_file_actions_destroy(&动作);
+  }
+  posix_spawnattr_destroy(&属性);
   return 错误;
 }
 

@@ -334,6 +334,33 @@ auto 转义产出(const 文本& 原文) {
   });
 }
 
+锦码值 锦码_串按分隔串切分(锦码值 分隔符, 锦码值 串) {
+  文本 原文(串);
+  std::string_view 分 = 字节视图(分隔符);
+  锦码值 首格 = 罄值(), 末格 = 空值();
+  auto 收下 = [&](uint64_t 始, uint64_t 末) {
+    std::string_view 片 = 原文.区间(始, 末);
+    锦码值 格 = 新缀(新堆串(片.data(), 片.size()), 罄值());
+    (种类(末格) == 空值类 ? 首格 : 列尾(末格)) = 格;
+    末格 = 格;
+  };
+  uint64_t 片始 = 0;
+  // An occurrence of the bytes counts where it starts and ends on character
+  // boundaries; one that does not is passed over byte by byte.
+  for (uint64_t 查 = 0; !分.empty();) {
+    uint64_t 处 = 原文.字节.find(分, 查);
+    if (处 == std::string_view::npos) break;
+    if (原文.是边界(处) && 原文.是边界(处 + 分.size())) {
+      收下(片始, 处);
+      片始 = 查 = 处 + 分.size();
+    } else {
+      查 = 处 + 1;
+    }
+  }
+  收下(片始, 原文.长度());
+  return 首格;
+}
+
 std::optional<锦码值> 截取字符(锦码值 串, int64_t 开始, int64_t 结束) {
   if (开始 < 0) return std::nullopt;
   文本 原文(串);

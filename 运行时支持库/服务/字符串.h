@@ -61,6 +61,10 @@
 锦码值 锦码_串查找替换(锦码值 串, 锦码值 查找, 锦码值 替换);
 // 串 quoted for display between 『 and 』.
 锦码值 锦码_表示串(锦码值 串);
+// The list of the pieces of 串 between the occurrences of 分隔符 (not empty),
+// found from the left without overlap; at least one piece, so an empty 串
+// gives one empty piece.
+锦码值 锦码_串按分隔串切分(锦码值 分隔符, 锦码值 串);
 
 // Cutting by characters. Each gives nothing when 串 has fewer characters than
 // are to be skipped (or the start is negative); the library raises

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "堆内部.h"
+#include "运行时支持库/服务/信号.h"
 #include "异常.h"
 #include "锦码.h"
 
@@ -97,6 +98,7 @@ static void 配置并分配栈() {
 }
 
 void 锦码_初始化运行时(int argc, char** argv) {
+  设置运行时信号处置();
   锦码_隐藏运行时标记(argc, argv);
   配置并分配堆();
   const char* 调试 = getenv("QL_GC_DEBUG_FLAG");

@@ -10,6 +10,7 @@
 //       定义常量("路径分隔符", &路径分隔符, 静态串("/")),
 //       定义求值<回车体>("回车", &回车),               // the body's result, run once with null
 //       定义别名("串组合并", &串组合并, &串合并),       // the value of an earlier slot
+//       定义同体("列", &列, &多态列::列),              // a fresh closure of that slot's code
 //   };
 //   登记锦码模块("标准库/数据结构/多态列", 定义表);
 #pragma once
@@ -21,7 +22,7 @@
 
 #include "调用.h"
 
-enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制 };
+enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制, 同体 };
 
 struct 锦码定义 {
   const char* 名字;
@@ -29,7 +30,7 @@ struct 锦码定义 {
   定义做法 做法;
   锦码值 常量值;
   函数体 体;          // 函数: the closure's body; 求值: run with null, the result is the value
-  const 锦码值* 源;   // 复制: the slot whose value is copied
+  const 锦码值* 源;   // 复制: the slot whose value is copied; 同体: the closure whose code a fresh one shares
 };
 
 // ---------------------------------------------------------------------------
@@ -86,11 +87,41 @@ template <auto 服务>
   return 锦码_返回(帧, r);
 }
 
+// The same, entered with every argument in the frame.
+template <auto 服务, size_t... I>
+跳转 锦码_直接转发体(锦码值* 帧) {
+  锦码_检查入口序数(帧);
+  return 锦码_返回(帧, 服务(帧[实参槽 + static_cast<int>(I)]...));
+}
+template <auto 服务, size_t... I>
+constexpr 函数体 锦码_直接转发入口(std::index_sequence<I...>) {
+  return &锦码_直接转发体<服务, I...>;
+}
+
+// The first-application entry of a curried function, registered with its
+// direct entry when it takes more than one argument.
+template <函数体 终体, 函数体 直接入口, int 实参个数>
+函数体 锦码_登记的柯里入口() {
+  constexpr 函数体 入口 = 锦码_柯里化<终体, 实参个数>();
+  if constexpr (实参个数 > 1) {
+    static const bool 已登记 = (锦码_登记直接入口(入口, 直接入口, 实参个数), true);
+    (void)已登记;
+  }
+  return 入口;
+}
+
 // The entry of a function that forwards its arguments to 服务.
 template <auto 服务>
-constexpr 函数体 锦码_服务入口() {
+函数体 锦码_服务入口() {
   constexpr int n = 锦码_服务元数<decltype(服务)>::值;
-  return 锦码_柯里化<&锦码_转发体<服务>, (n == 0 ? 1 : n)>();
+  return 锦码_登记的柯里入口<&锦码_转发体<服务>, 锦码_直接转发入口<服务>(std::make_index_sequence<n>()),
+                             (n == 0 ? 1 : n)>();
+}
+
+// The entry of a function whose work is done by the body 体.
+template <auto 体>
+函数体 锦码_体入口() {
+  return 锦码_登记的柯里入口<锦码入口<体>, &锦码_直接进入<体>, 锦码_体元数<体>>();
 }
 
 // ---------------------------------------------------------------------------
@@ -101,7 +132,7 @@ inline 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 �
 }
 template <auto 体>
 inline 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
-  return {名字, 槽, 定义做法::函数, 空值(), 锦码_柯里化<锦码入口<体>, 锦码_体元数<体>>(), nullptr};
+  return {名字, 槽, 定义做法::函数, 空值(), 锦码_体入口<体>(), nullptr};
 }
 template <auto 服务>
 inline 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
@@ -115,12 +146,57 @@ inline 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
 inline 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
   return {名字, 槽, 定义做法::复制, 空值(), nullptr, 源};
 }
+// A fresh closure running the code of the closure in 源 (which captures
+// nothing): how an aggregate re-exports a type descriptor or a constructor
+// function as a function of its own.
+inline 锦码定义 定义同体(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
+  return {名字, 槽, 定义做法::同体, 空值(), nullptr, 源};
+}
 
 // A fresh closure of a body, curried by its arity, for closures made outside
 // a definition table (tests, benchmarks, bodies that hand out functions).
 template <auto 体>
 inline 锦码值 新函数() {
-  return 新闭包(锦码_柯里化<锦码入口<体>, 锦码_体元数<体>>());
+  return 新闭包(锦码_体入口<体>());
+}
+
+// ---------------------------------------------------------------------------
+// Aggregate modules
+// ---------------------------------------------------------------------------
+// An aggregate gathers other modules: an entry naming a sub-module, or a
+// definition re-exported from one. Each entry has a slot of its own, made
+// here and keyed by the aggregate (a tag type) and what the entry stands for,
+// so a row names its entry once:
+//
+//   struct 本聚合 {};
+//   子模块<本聚合, "多态列">(),                         // holds null
+//   子模块<本聚合, "字节串">(无参类型描述()),           // shares its name with a type
+//   重导<本聚合, &多态列::态射>("态射"),                 // a copy of the source slot
+//   重导同体<本聚合, &多态列::缀>("缀"),                 // a fresh closure of the source's code
+template <size_t N>
+struct 锦码_字面名 {
+  char 字节[N];
+  constexpr 锦码_字面名(const char (&名)[N]) {
+    for (size_t i = 0; i < N; ++i) 字节[i] = 名[i];
+  }
+};
+
+template <typename 聚合, 锦码_字面名 名>
+inline 锦码值 锦码_子模块槽;
+template <typename 聚合, const 锦码值* 源>
+inline 锦码值 锦码_重导槽;
+
+template <typename 聚合, 锦码_字面名 名>
+inline 锦码定义 子模块(锦码值 值 = 空值()) {
+  return 定义常量(名.字节, &锦码_子模块槽<聚合, 名>, 值);
+}
+template <typename 聚合, const 锦码值* 源>
+inline 锦码定义 重导(const char* 名字) {
+  return 定义别名(名字, &锦码_重导槽<聚合, 源>, 源);
+}
+template <typename 聚合, const 锦码值* 源>
+inline 锦码定义 重导同体(const char* 名字) {
+  return 定义同体(名字, &锦码_重导槽<聚合, 源>, 源);
 }
 
 // The shared body of type descriptors with a parameter (列, 引用类, ...):

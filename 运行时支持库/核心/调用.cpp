@@ -93,3 +93,40 @@ void 锦码_强制垃圾回收() {
   if (调度循环运行中) 锦码_运行时报错并中止(静态串("锦码_强制垃圾回收只能在调度循环之外使用"), 空值());
   锦码_函数调用前垃圾回收(锦码栈开始, 0);
 }
+
+// ---------------------------------------------------------------------------
+// Direct entries of curried functions
+// ---------------------------------------------------------------------------
+// An open-addressing table from first-application entry to direct entry,
+// filled while the definition tables are built and when tests make closures
+// of bodies; looked up when a call site meets a function it has not seen.
+namespace {
+struct 直接入口项 {
+  函数体 柯里入口;
+  函数体 直接入口;
+  int 实参数;
+};
+constexpr size_t 直接入口表大小 = 4096;
+直接入口项 直接入口表[直接入口表大小];
+size_t 直接入口数;
+
+size_t 直接入口位置(函数体 柯里入口) {
+  uint64_t h = reinterpret_cast<uint64_t>(柯里入口) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<size_t>(h >> 52) & (直接入口表大小 - 1);
+}
+}  // namespace
+
+void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数) {
+  size_t i = 直接入口位置(柯里入口);
+  while (直接入口表[i].柯里入口 && 直接入口表[i].柯里入口 != 柯里入口) i = (i + 1) & (直接入口表大小 - 1);
+  if (!直接入口表[i].柯里入口) {
+    if (++直接入口数 > 直接入口表大小 / 2) 报错并中止("柯里化函数的直接入口过多");
+    直接入口表[i] = {柯里入口, 直接入口, 实参数};
+  }
+}
+
+函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数) {
+  for (size_t i = 直接入口位置(柯里入口); 直接入口表[i].柯里入口; i = (i + 1) & (直接入口表大小 - 1))
+    if (直接入口表[i].柯里入口 == 柯里入口) return 直接入口表[i].实参数 == 实参数 ? 直接入口表[i].直接入口 : nullptr;
+  return nullptr;
+}

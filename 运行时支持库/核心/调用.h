@@ -148,8 +148,8 @@ inline 跳转 锦码_返回(锦码值* 帧, 锦码值 结果值) {
   return {reinterpret_cast<函数体>(帧[返回体槽].载荷), 调用者};
 }
 
-inline void 锦码_清空局部槽(锦码值* 帧, int 局部槽数) {
-  for (int i = 0; i < 局部槽数; ++i) 帧[首局部槽 + i] = 空值();
+inline void 锦码_清空槽位(锦码值* 首槽, int 槽数) {
+  for (int i = 0; i < 槽数; ++i) 首槽[i] = 空值();
 }
 
 // ---------------------------------------------------------------------------
@@ -188,10 +188,14 @@ inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参�
 #endif
 #endif
 
-// The entry the dispatch loop jumps to: it hands the body its typed frame.
+// A body's arguments all live in its frame, from slot 6 on. A call that
+// supplies every argument at once writes them there and enters the body
+// directly (锦码_直接进入); the last application of a curried closure enters
+// through 锦码_进入 instead, which first moves the arguments collected in the
+// closure into the frame beside the last one.
 template <auto 体>
-跳转 锦码_进入(锦码值* 帧) {
-  跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_进入<体>});
+跳转 锦码_直接进入(锦码值* 帧) {
+  跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_直接进入<体>});
 #ifdef 锦码_保证尾调用
   if (下一步.代码) [[likely]] {
     [[clang::musttail]] return 下一步.代码(下一步.帧);
@@ -199,8 +203,31 @@ template <auto 体>
 #endif
   return 下一步;
 }
+
+// Slot 6 receives the last argument; the closure holds the earlier ones.
+template <int 实参数>
+inline void 锦码_展开已收实参(锦码值* 帧) {
+  帧[实参槽 + 实参数 - 1] = 帧[实参槽];
+  for (int i = 0; i + 1 < 实参数; ++i) 帧[实参槽 + i] = 元素(帧[闭包槽], static_cast<uint64_t>(i) + 1);
+}
+
 template <auto 体>
-inline constexpr 函数体 锦码入口 = &锦码_进入<体>;
+跳转 锦码_柯里进入(锦码值* 帧) {
+  锦码_展开已收实参<锦码_体元数<体>>(帧);
+#ifdef 锦码_保证尾调用
+  [[clang::musttail]] return 锦码_直接进入<体>(帧);
+#else
+  return 锦码_直接进入<体>(帧);
+#endif
+}
+
+// The entry of a body reached through a closure: one-argument bodies are
+// entered directly, others after their arguments have been laid out.
+template <auto 体>
+inline constexpr 函数体 锦码_进入 = 锦码_体元数<体> == 1 ? &锦码_直接进入<体> : &锦码_柯里进入<体>;
+
+template <auto 体>
+inline constexpr 函数体 锦码入口 = 锦码_进入<体>;
 
 // Resume labels. The switch over them is the body's own; a case label of this
 // type inside any other switch is ill-formed.
@@ -237,10 +264,11 @@ consteval int 锦码_槽名() {
   static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");                              \
   static_assert(本体捕获_个数 == 0 || decltype(帧)::实参数 == 1,                                     \
                 "a curried body's captures are its arguments");                                     \
-  [[maybe_unused]] constexpr int 本体帧长 = 首局部槽 + 本体局部_个数;            \
+  [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                 \
+  [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;            \
   switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                              \
     case 锦码_续点{入口序数}: {                                                                      \
-      锦码_清空局部槽(帧, 本体局部_个数)
+      锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
 
 #define 锦码体结束                                                         \
       }                                                                    \
@@ -250,20 +278,20 @@ consteval int 锦码_槽名() {
   }                                                                        \
   static_assert(true)
 
-// Slots of the running body. A curried body of n arguments reads the first
-// n-1 from its closure (the captures so far) and the last from the frame.
-template <int i, int 实参数>
-inline 锦码值& 锦码_实参槽(锦码值* 帧) {
-  if constexpr (i + 1 < 实参数)
-    return 元素(帧[闭包槽], i + 1);
-  else
-    return 帧[实参槽];
-}
-#define 局部(名) 帧[首局部槽 + 锦码_槽名<本体局部, (名), 本体局部_个数>()]
-#define 实参(名) 锦码_实参槽<锦码_槽名<本体实参, (名), 本体实参_个数>(), decltype(帧)::实参数>(帧)
+// Slots of the running body: the arguments from slot 6, the locals after them.
+#define 局部(名) 帧[本体首局部 + 锦码_槽名<本体局部, (名), 本体局部_个数>()]
+#define 实参(名) 帧[实参槽 + 锦码_槽名<本体实参, (名), 本体实参_个数>()]
 #define 捕获(名) 元素(帧[闭包槽], 1 + 锦码_槽名<本体捕获, (名), 本体捕获_个数>())
 #define 结果() 帧[结果槽]
-#define 本闭包() 帧[闭包槽]
+// The closure the body was entered with; only one-argument bodies have one
+// that means anything (a curried body may be entered without its partial
+// closures ever being made).
+#define 本闭包() (static_cast<void>(锦码_一元体<decltype(帧)::实参数>()), 帧[闭包槽])
+template <int 实参数>
+consteval bool 锦码_一元体() {
+  static_assert(实参数 == 1, "本闭包 is the closure of a one-argument body");
+  return true;
+}
 
 // Call a closure; the body resumes on the next statement with the callee's
 // result in 结果(). One call site per source line.
@@ -273,21 +301,22 @@ inline 锦码值& 锦码_实参槽(锦码值* 帧) {
     case 锦码_续点{__LINE__}:;                                               \
   } while (0)
 
-// Call with several arguments, one application each: 调用多(f, a, b) leaves
-// f(a)(b) in 结果(). The arguments are taken into a heap tuple first, so they
-// survive the intermediate calls.
-#define 调用多(闭包, ...)                                                    \
-  do {                                                                       \
-    return 锦码_调用(帧, 帧.入口, 本体帧长, __LINE__, 锦码_依次应用闭包(),   \
-                     锦码_应用元组((闭包), {__VA_ARGS__}));                  \
-    case 锦码_续点{__LINE__}:;                                               \
+// Call with several arguments: 调用多(f, a, b) leaves f(a)(b) in 结果(). When f
+// is a curried function taking exactly that many arguments, its body is
+// entered at once with all of them in its frame; otherwise (a closure that
+// takes fewer, a partial application, any other value) the arguments are
+// applied one at a time, as f(a)(b) would be. Each call site remembers the
+// last function it saw.
+#define 调用多(闭包, ...)                                                          \
+  do {                                                                             \
+    return 锦码_调用多(帧, 帧.入口, 本体帧长, __LINE__, 锦码_调用点缓存(), (闭包),  \
+                       {__VA_ARGS__});                                             \
+    case 锦码_续点{__LINE__}:;                                                     \
   } while (0)
 
-// Tail calls reuse the frame; with several arguments the last application is
-// a tail call too, so a loop of them runs in constant stack.
+// Tail calls reuse the frame, whatever the number of arguments.
 #define 尾调用(闭包, 实参值) return 锦码_尾调用(帧, (闭包), (实参值))
-#define 尾调用多(闭包, ...) \
-  return 锦码_尾调用(帧, 锦码_依次应用闭包(), 锦码_应用元组((闭包), {__VA_ARGS__}))
+#define 尾调用多(闭包, ...) return 锦码_尾调用多(帧, 锦码_调用点缓存(), (闭包), {__VA_ARGS__})
 #define 返回(值) return 锦码_返回(帧, (值))
 
 // Raise an exception through 发生事故 (never returns to this body).
@@ -323,3 +352,60 @@ inline void 锦码_检查入口序数(锦码值* 帧) {
 // A collection may run: C++ copies of heap values taken before the call are
 // stale afterwards.
 锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值);
+
+// ---------------------------------------------------------------------------
+// Calls that supply every argument
+// ---------------------------------------------------------------------------
+// Curried functions register the entry of their first application with the
+// direct entry of their body and their arity (模块.h does it for every
+// definition and every closure it makes of a body).
+void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数);
+// The direct entry of the curried function whose first application is 柯里入口,
+// if it takes exactly 实参数 arguments; else null.
+函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数);
+
+// What one call site saw last: a first-application entry and what it leads to.
+struct 锦码_调用点 {
+  函数体 柯里入口;
+  函数体 直接入口;
+};
+#define 锦码_调用点缓存() ([]() -> 锦码_调用点& { static 锦码_调用点 点; return 点; }())
+
+// The direct entry for applying 闭包 to n arguments at once, or null.
+inline 函数体 锦码_直接入口(锦码_调用点& 点, 锦码值 闭包, int n) {
+  if (种类(闭包) != 元组类 || 元素数(闭包) != 1) return nullptr;
+  函数体 码 = reinterpret_cast<函数体>(元素(闭包, 0).载荷);
+  if (码 != 点.柯里入口) [[unlikely]]
+    点 = {码, 锦码_查找直接入口(码, n)};
+  return 点.直接入口;
+}
+
+inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点, 锦码值 闭包,
+                         std::initializer_list<锦码值> 实参值) {
+  int n = static_cast<int>(实参值.size());
+  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) {
+    锦码值* 被调帧 = 帧 + 帧长;
+    锦码_写新帧(被调帧, 帧, 本体, 返回序数);
+    被调帧[闭包槽] = 闭包;
+    int i = 0;
+    for (锦码值 v : 实参值) 被调帧[实参槽 + i++] = v;
+    锦码_调用前检查(被调帧, 实参槽 + n);
+    return {直接, 被调帧};
+  }
+  return 锦码_调用(帧, 本体, 帧长, 返回序数, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+}
+
+inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, std::initializer_list<锦码值> 实参值) {
+  int n = static_cast<int>(实参值.size());
+  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) {
+    // The arguments were copied into the list before the frame is reused.
+    帧[结果槽] = 空值();
+    帧[序数槽] = 整数值(入口序数);
+    帧[闭包槽] = 闭包;
+    int i = 0;
+    for (锦码值 v : 实参值) 帧[实参槽 + i++] = v;
+    锦码_调用前检查(帧, 实参槽 + n);
+    return {直接, 帧};
+  }
+  return 锦码_尾调用(帧, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+}
