@@ -199,6 +199,13 @@ class Usage(E2E):
         self.assertNoWorkspace(sb, p)
         self.assertFalse((sb.work / "ql3_bs").exists(), "make ran during a usage run")
 
+    def test_usage_runs_within_a_limited_address_space(self):
+        sb = self.sandbox()
+        limited = ["/bin/sh", "-c", 'ulimit -v 700000 && exec "$0"', str(sb.tool)]
+        p = subprocess.run(limited, cwd=sb.work, env=sb.tool_env(), stdin=subprocess.DEVNULL,
+                           capture_output=True)
+        self.assertEqual((p.returncode, p.stdout, text(p.stderr)), (2, b"", USAGE))
+
     def test_usage_does_not_depend_on_the_directory(self):
         sb = self.sandbox()
         p = self.run_tool(sb, cwd="/")
