@@ -5,29 +5,29 @@
 #include "基准公用.h"
 #include "运行时支持库/核心/堆内部.h"
 
-// Builds 实参(0) lists of 1000 cells each; every list replaces one of 64
-// slots of a live window (an array in 捕获(1)), so about 64000 cells stay
-// live while the rest becomes garbage.
+// Builds 列数 lists of 1000 cells each; every list replaces one of the 64
+// slots of the live 窗口 (an array), so about 64000 cells stay live while
+// the rest becomes garbage.
 static 跳转 分配循环体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名(槽0), 捕获名(捕1, 捕2));
-  局部(槽0) = 整数值(0);
-  while (整数(局部(槽0)) < 整数(实参(参0))) {
+  锦码体开始(实参名(列数), 局部名(已建列数), 捕获名(窗口, 逐列调用));
+  局部(已建列数) = 整数值(0);
+  while (整数(局部(已建列数)) < 整数(实参(列数))) {
     {
       锦码值 列 = 罄值();
       for (int i = 0; i < 1000; ++i) 列 = 新缀(整数值(i), 列);
-      元素(捕获(捕1), static_cast<uint64_t>(整数(局部(槽0)) % 64)) = 列;
+      元素(捕获(窗口), static_cast<uint64_t>(整数(局部(已建列数)) % 64)) = 列;
     }
     // A call per list: the point where a collection may run.
-    调用(捕获(捕2), 局部(槽0));
-    局部(槽0) = 整数值(整数(局部(槽0)) + 1);
+    调用(捕获(逐列调用), 局部(已建列数));
+    局部(已建列数) = 整数值(整数(局部(已建列数)) + 1);
   }
-  返回(局部(槽0));
+  返回(局部(已建列数));
   锦码体结束;
 }
 
 static 跳转 恒等体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名());
-  返回(实参(参0));
+  锦码体开始(实参名(值), 局部名());
+  返回(实参(值));
   锦码体结束;
 }
 

@@ -2,7 +2,9 @@
 # Runs one complete `ql发布连续自举包 --publish` in a throwaway sandbox: a
 # miniature 锦码 repository with its own local origin, and a GitHub whose
 # releases live in a folder. The tool's own output is shown as it runs; the
-# sandbox and the tool's workspace are kept for a look afterwards.
+# sandbox and the tool's workspace are kept for a look afterwards. Nothing is
+# left running: an emulated GitHub is stopped at the end, however the run
+# ends, and its state and request log stay in the sandbox.
 #
 #   scripts/sandbox-publish.sh                  builds first (scripts/setup.sh)
 #   QL_TOOL=/path/to/ql发布连续自举包 scripts/sandbox-publish.sh   runs that tool as it is
@@ -52,6 +54,21 @@ make_sandbox() {
 assignments=$(make_sandbox)
 eval "$assignments"
 
+# The emulated GitHub runs as a process of its own; it goes when this script
+# does, whichever way that happens.
+emulator_root=$SANDBOX_ROOT/github
+stop_emulator() {
+  if [ "$SANDBOX_GH" = emulator ]; then
+    (cd "$top/tests/e2e" && python3 -m github_emulator stop "$emulator_root") || true
+  fi
+}
+trap stop_emulator EXIT
+# A signal ends the tool (or, while it replaces the asset, makes it stop and
+# restore); this script then still reports and stops the emulator. A trap
+# that runs a command, unlike an ignored signal, is not passed on to children.
+trap 'interrupted=1' INT TERM HUP
+interrupted=0
+
 echo "沙盒已建好：$SANDBOX_ROOT"
 if [ "$SANDBOX_GH" = emulator ]; then
   echo "GitHub：Debian 的 gh（$(gh --version | head -n 1)），连接本机模拟的 GitHub：https://$GH_HOST"
@@ -72,6 +89,9 @@ if [ -f "$SANDBOX_MKTEMP_LOG" ]; then
 fi
 
 echo
+if [ "$interrupted" = 1 ]; then
+  echo "运行中收到了终止信号（SIGINT、SIGTERM 或 SIGHUP）。"
+fi
 echo "发布工具退出状态：$status"
 echo "沙盒：        $SANDBOX_ROOT"
 echo "  工作副本：  $SANDBOX_WORK"
@@ -80,8 +100,11 @@ if [ "$SANDBOX_GH" = stand-in ]; then
   echo "  发布资产：  $SANDBOX_RELEASES"
   echo "  gh 调用：   $SANDBOX_ROOT/gh-calls.log"
 else
-  echo "  模拟 GitHub：$SANDBOX_ROOT/github（请求日志、发布状态）"
-  echo "  停止其服务：kill \$(cat '$SANDBOX_ROOT/github/server.pid')"
+  stop_emulator
+  trap - EXIT
+  echo "  模拟 GitHub：$emulator_root（已停止；发布状态在 state/，请求日志在 state/requests.jsonl，gh 调用在 gh-calls.jsonl）"
+  echo "  再次启动：  cd '$top/tests/e2e' && python3 -m github_emulator serve --state '$emulator_root/state' --tls '$emulator_root/tls' --port ${GH_HOST##*:}"
+  echo "              （前台运行，Ctrl-C 停止；沙盒的 gh 设置不变即可再用）"
 fi
 if [ -n "$workspace" ]; then
   echo "工作区：      $workspace"

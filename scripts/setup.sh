@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# dpkg-dev and man-db: the Debian package's test makes the package and
-# renders its manual page.
-packages=(g++ cmake ninja-build libgtest-dev libicu-dev git make tar diffutils python3 openssl gh
+# clang: the sanitized build of the unit tests. dpkg-dev and man-db: the
+# Debian package's test makes the package and renders its manual page.
+packages=(g++ clang cmake ninja-build libgtest-dev libicu-dev git make tar diffutils python3 openssl gh
           dpkg-dev man-db)
 missing=()
 for p in "${packages[@]}"; do

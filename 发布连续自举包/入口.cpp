@@ -7,8 +7,15 @@
 // the asset of "continuous-bootstrap" after backing it up, restoring the
 // backup if the upload fails; and reports success only after the published
 // bytes compare equal to the built archive. Any other command line prints the
-// usage and exits with status 2. The tool catches no exception: every refusal
-// and failed command ends the run through the outermost handler, status 1.
+// usage and exits with status 2. Every refusal and failed command ends the run
+// through the outermost handler, status 1.
+//
+// From the moment the backup has arrived until the comparison is done,
+// SIGINT, SIGTERM and SIGHUP are held back: the running command ends by
+// itself (a client killed by the same Ctrl-C simply fails), the tool stops
+// before its next step, puts the old asset back, and reports what state the
+// release is in and where the backup lies. That one window is the only place
+// where the tool handles an exception.
 #include "入口.h"
 
 #include "标准库/操作系统/子进程.h"
@@ -17,7 +24,9 @@
 #include "标准库/操作系统/路径.h"
 #include "标准库/操作系统/进程.h"
 #include "标准库/数据结构/字符串术.h"
+#include "标准库/语言核心/异常.h"
 #include "标准库/输入输出/笔.h"
+#include "运行时支持库/服务/信号.h"
 #include "运行时支持库/服务/进度行.h"
 
 namespace 发布连续自举包::入口 {
@@ -33,6 +42,8 @@ using 标准库::数据结构::字符串术::串长度;
 using 标准库::数据结构::字符串术::字符串相等吗;
 using 标准库::数据结构::字符串术::是子字符串吗;
 using 标准库::数据结构::字符串术::获取子字符串;
+using 标准库::数据结构::字符串术::间合;
+using 标准库::语言核心::异常::尝试运行;
 using 标准库::输入输出::笔::打印行;
 using 标准库::输入输出::笔::标准错误打印行;
 
@@ -52,31 +63,31 @@ static 锦码值 上传步骤() { return 静态串("发布新的 continuous-boot
 // ---------------------------------------------------------------------------
 // text without one trailing line feed.
 static 跳转 去除末尾换行体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名());
-  调用多(串结尾是它吗, 静态串("\n"), 实参(参0));
-  if (!真(结果())) 返回(实参(参0));
-  调用(串长度, 实参(参0));
-  尾调用多(获取子字符串, 整数值(0), 整数值(整数(结果()) - 1), 实参(参0));
+  锦码体开始(实参名(文字), 局部名());
+  调用多(串结尾是它吗, 静态串("\n"), 实参(文字));
+  if (!真(结果())) 返回(实参(文字));
+  调用(串长度, 实参(文字));
+  尾调用多(获取子字符串, 整数值(0), 整数值(整数(结果()) - 1), 实参(文字));
   锦码体结束;
 }
 
 // prefix, then both captured outputs of a command, labelled.
 static 跳转 命令失败文字体(锦码帧<2> 帧) {
-  锦码体开始(实参名(参0, 参1), 局部名());
-  尾调用(串组合并, 列({实参(参0), 静态串("\n标准输出："), 元素(实参(参1), 1), 静态串("\n错误输出："),
-                       元素(实参(参1), 2)}));
+  锦码体开始(实参名(前缀, 输出三元组), 局部名());
+  尾调用(串组合并, 列({实参(前缀), 静态串("\n标准输出："), 元素(实参(输出三元组), 1), 静态串("\n错误输出："),
+                       元素(实参(输出三元组), 2)}));
   锦码体结束;
 }
 
 // A query: the command's standard output less one trailing line feed, or an
 // exception carrying both outputs.
 static 跳转 取得命令输出体(锦码帧<2> 帧) {
-  锦码体开始(实参名(参0, 参1), 局部名(槽0));
-  调用多(获取输出, 实参(参0), 实参(参1));
-  局部(槽0) = 结果();
-  if (真(元素(局部(槽0), 0))) 尾调用(去除末尾换行, 元素(局部(槽0), 1));
-  调用(串组合并, 列({静态串("命令执行失败："), 实参(参0)}));
-  调用多(命令失败文字, 结果(), 局部(槽0));
+  锦码体开始(实参名(命令, 参数), 局部名(输出));
+  调用多(获取输出, 实参(命令), 实参(参数));
+  局部(输出) = 结果();
+  if (真(元素(局部(输出), 0))) 尾调用(去除末尾换行, 元素(局部(输出), 1));
+  调用(串组合并, 列({静态串("命令执行失败："), 实参(命令)}));
+  调用多(命令失败文字, 结果(), 局部(输出));
   抛出事故(结果());
   锦码体结束;
 }
@@ -85,11 +96,11 @@ static 跳转 取得命令输出体(锦码帧<2> 帧) {
 // standard error by 成功运行并打印结果, which raises when it fails. The step
 // names its command, so that a long one shows its live line on a terminal.
 static 跳转 运行发布步骤体(锦码帧<3> 帧) {
-  锦码体开始(实参名(参0, 参1, 参2), 局部名());
-  调用(串组合并, 列({静态串("==> "), 实参(参0)}));
+  锦码体开始(实参名(描述, 命令, 参数), 局部名());
+  调用(串组合并, 列({静态串("==> "), 实参(描述)}));
   调用(打印行, 结果());
-  锦码_命名下一条捕获命令(实参(参0));
-  调用多(成功运行并打印结果, 实参(参1), 实参(参2));
+  锦码_命名下一条捕获命令(实参(描述));
+  调用多(成功运行并打印结果, 实参(命令), 实参(参数));
   返回(空值());
   锦码体结束;
 }
@@ -98,7 +109,7 @@ static 跳转 运行发布步骤体(锦码帧<3> 帧) {
 // Repository preconditions
 // ---------------------------------------------------------------------------
 static 跳转 要求仓库状态体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名(分支或状态, 本地提交, 远端提交, 是根目录));
+  锦码体开始(实参名(无), 局部名(分支或状态, 本地提交, 远端提交, 是根目录));
   // At the root of the working copy: both tests are made, in this order. The
   // kind tests stop the program on a path they cannot examine, so a missing
   // path fails its test without one.
@@ -149,19 +160,83 @@ static 跳转 要求仓库状态体(锦码帧<1> 帧) {
 // ---------------------------------------------------------------------------
 // Backup, upload and rollback
 // ---------------------------------------------------------------------------
+// The arguments of gh that put the backup back on the release.
+static 锦码值 恢复参数(锦码值 备份) {
+  return 列({静态串("release"), 静态串("upload"), 连续发布(), 备份, 静态串("--clobber"), 静态串("--repo"), 仓库()});
+}
+
+// backup, heading when restored, heading when not, details after the heading:
+// one upload of the backup, then the text that ends the run. Either way it
+// says where the backup lies; when the restore failed, also its outputs and
+// the command that restores by hand.
+static 跳转 回滚并说明体(锦码帧<4> 帧) {
+  锦码体开始(实参名(备份, 恢复时标题, 未恢复时标题, 细节), 局部名(恢复结果, 回滚失败文字));
+  调用多(获取输出, 静态串("gh"), 恢复参数(实参(备份)));
+  局部(恢复结果) = 结果();
+  if (真(元素(局部(恢复结果), 0)))
+    尾调用(串组合并, 列({实参(恢复时标题), 实参(细节), 静态串("\n旧资产备份保存在："), 实参(备份)}));
+  调用多(命令失败文字, 静态串("回滚失败"), 局部(恢复结果));
+  局部(回滚失败文字) = 结果();
+  调用多(间合, 静态串(" "), 恢复参数(实参(备份)));
+  尾调用(串组合并, 列({实参(未恢复时标题), 实参(细节), 静态串("\n自动恢复旧资产也失败："), 局部(回滚失败文字),
+                       静态串("\n旧资产备份保存在："), 实参(备份), 静态串("\n手动恢复命令：gh "), 结果()}));
+  锦码体结束;
+}
+
 // The text that ends a run whose upload failed, after one attempt to upload
 // the backup again.
 static 跳转 上传失败并尝试回滚体(锦码帧<2> 帧) {
-  锦码体开始(实参名(参0, 参1), 局部名(恢复结果, 上传失败文字));
-  调用多(获取输出, 静态串("gh"),
-         列({静态串("release"), 静态串("upload"), 连续发布(), 实参(参0), 静态串("--clobber"),
-             静态串("--repo"), 仓库()}));
-  局部(恢复结果) = 结果();
-  if (真(元素(局部(恢复结果), 0))) 尾调用多(命令失败文字, 静态串("发布新资产失败；旧资产已经自动恢复"), 实参(参1));
-  调用多(命令失败文字, 静态串("发布新资产失败"), 实参(参1));
-  局部(上传失败文字) = 结果();
-  调用多(命令失败文字, 静态串("回滚失败"), 局部(恢复结果));
-  尾调用(串组合并, 列({局部(上传失败文字), 静态串("\n自动恢复旧资产也失败："), 结果()}));
+  锦码体开始(实参名(备份, 上传结果), 局部名());
+  调用多(命令失败文字, 静态串(""), 实参(上传结果));
+  尾调用多(新函数<回滚并说明体>(), 实参(备份), 静态串("发布新资产失败；旧资产已经自动恢复"), 静态串("发布新资产失败"),
+           结果());
+  锦码体结束;
+}
+
+// The opening of every report of a run stopped by a signal, then 后文.
+static 锦码值 中断说明(锦码值 信号名, 锦码值 后文) {
+  return 列({静态串("收到信号 "), 信号名, 静态串("，中止发布。\n"), 后文});
+}
+
+// backup, details: nothing when no signal has arrived; otherwise, the new
+// asset being up, the old one is put back and the run ends with the report.
+static 跳转 中断则回滚体(锦码帧<2> 帧) {
+  锦码体开始(实参名(备份, 细节), 局部名(信号名, 恢复时标题));
+  局部(信号名) = 锦码_收到的终止信号();
+  if (串长(局部(信号名)) == 0) 返回(空值());
+  调用(串组合并, 中断说明(局部(信号名), 静态串("新资产已经上传，发布没有完成；旧资产已经自动恢复")));
+  局部(恢复时标题) = 结果();
+  调用(串组合并, 中断说明(局部(信号名), 静态串("新资产已经上传，发布没有完成")));
+  调用多(新函数<回滚并说明体>(), 实参(备份), 局部(恢复时标题), 结果(), 实参(细节));
+  抛出事故(结果());
+  锦码体结束;
+}
+
+// A release step held as its closure's captures, run on the null value.
+static 跳转 已捕获的发布步骤体(锦码帧<1> 帧) {
+  锦码体开始(实参名(元), 局部名(), 捕获名(描述, 程序, 参数));
+  尾调用多(运行发布步骤, 捕获(描述), 捕获(程序), 捕获(参数));
+  锦码体结束;
+}
+
+// A failed step inside the window: killed by the signal that stops the run,
+// it is reported with the rollback; otherwise it ends the run as it would
+// anywhere else.
+static 跳转 窗口内步骤失败体(锦码帧<1> 帧) {
+  锦码体开始(实参名(失败文字), 局部名(), 捕获名(备份));
+  调用(串组合并, 列({静态串("\n"), 实参(失败文字)}));
+  调用多(新函数<中断则回滚体>(), 捕获(备份), 结果());
+  抛出事故(实参(失败文字));
+  锦码体结束;
+}
+
+// backup, then a release step's description, program and arguments: the
+// step, and the stop before the next one when a signal has arrived.
+static 跳转 窗口内发布步骤体(锦码帧<4> 帧) {
+  锦码体开始(实参名(备份, 描述, 程序, 参数), 局部名());
+  调用多(尝试运行, 新闭包(锦码入口<已捕获的发布步骤体>, {实参(描述), 实参(程序), 实参(参数)}),
+         新闭包(锦码入口<窗口内步骤失败体>, {实参(备份)}));
+  尾调用多(新函数<中断则回滚体>(), 实参(备份), 静态串(""));
   锦码体结束;
 }
 
@@ -169,7 +244,9 @@ static 跳转 上传失败并尝试回滚体(锦码帧<2> 帧) {
 // The publish operation
 // ---------------------------------------------------------------------------
 static 跳转 发布体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名(当前提交, 临时目录, 种子编译器路径, 自举包目录, 重建验证目录, 发布包路径, 备份目录, 备份包路径, 核验目录, 核验包路径, 历史资产名, 历史包路径, 资产列表, 上传结果, 暂存));
+  锦码体开始(实参名(无), 局部名(当前提交, 临时目录, 种子编译器路径, 自举包目录, 重建验证目录, 发布包路径,
+                                备份目录, 备份包路径, 核验目录, 核验包路径, 历史资产名, 历史包路径, 资产列表,
+                                上传结果, 暂存));
   调用(要求仓库状态适合发布, 空值());
   局部(当前提交) = 结果();
 
@@ -234,11 +311,13 @@ static 跳转 发布体(锦码帧<1> 帧) {
            列({静态串("release"), 静态串("upload"), 历史发布(), 局部(历史包路径), 静态串("--repo"), 仓库()}));
   }
 
-  // Back up the served asset, then replace it; restore it if that fails.
+  // Back up the served asset, then replace it; restore it if that fails or a
+  // signal asks the run to stop before the new asset has been verified.
   调用多(运行发布步骤, 静态串("创建远端资产备份目录"), 静态串("mkdir"), 列({静态串("-p"), 局部(备份目录)}));
   调用多(运行发布步骤, 静态串("下载当前 continuous-bootstrap 资产作为回滚备份"), 静态串("gh"),
          列({静态串("release"), 静态串("download"), 连续发布(), 静态串("--pattern"), 资产名(), 静态串("--dir"),
              局部(备份目录), 静态串("--clobber"), 静态串("--repo"), 仓库()}));
+  锦码_推迟终止信号();
   调用(串组合并, 列({静态串("==> "), 上传步骤()}));
   调用(打印行, 结果());
   锦码_命名下一条捕获命令(上传步骤());
@@ -248,17 +327,26 @@ static 跳转 发布体(锦码帧<1> 帧) {
   局部(上传结果) = 结果();
   if (!真(元素(局部(上传结果), 0))) {
     调用多(上传失败并尝试回滚, 局部(备份包路径), 局部(上传结果));
+    局部(暂存) = 锦码_收到的终止信号();
+    if (串长(局部(暂存)) != 0) 调用(串组合并, 中断说明(局部(暂存), 结果()));
     抛出事故(结果());
   }
   调用(打印行, 元素(局部(上传结果), 1));
   调用(标准错误打印行, 元素(局部(上传结果), 2));
+  调用多(新函数<中断则回滚体>(), 局部(备份包路径), 静态串(""));
 
   // Success only once the served bytes are the built bytes.
-  调用多(运行发布步骤, 静态串("创建发布后核验目录"), 静态串("mkdir"), 列({静态串("-p"), 局部(核验目录)}));
-  调用多(运行发布步骤, 静态串("重新下载已发布资产"), 静态串("gh"),
+  调用多(新函数<窗口内发布步骤体>(), 局部(备份包路径), 静态串("创建发布后核验目录"), 静态串("mkdir"),
+         列({静态串("-p"), 局部(核验目录)}));
+  调用多(新函数<窗口内发布步骤体>(), 局部(备份包路径), 静态串("重新下载已发布资产"), 静态串("gh"),
          列({静态串("release"), 静态串("download"), 连续发布(), 静态串("--pattern"), 资产名(), 静态串("--dir"),
              局部(核验目录), 静态串("--clobber"), 静态串("--repo"), 仓库()}));
-  调用多(运行发布步骤, 静态串("逐字节核验远端资产"), 静态串("cmp"), 列({局部(发布包路径), 局部(核验包路径)}));
+  调用多(新函数<窗口内发布步骤体>(), 局部(备份包路径), 静态串("逐字节核验远端资产"), 静态串("cmp"),
+         列({局部(发布包路径), 局部(核验包路径)}));
+  // A signal that came during the comparison keeps the window open for the
+  // rollback; otherwise the signals have their default effect again.
+  锦码_结束推迟终止信号();
+  调用多(新函数<中断则回滚体>(), 局部(备份包路径), 静态串(""));
   调用(打印行, 静态串("continuous-bootstrap 资产发布并核验成功。"));
   调用(串组合并, 列({静态串("如需回滚，旧资产保存在："), 局部(备份包路径)}));
   调用(打印行, 结果());
@@ -270,21 +358,21 @@ static 跳转 发布体(锦码帧<1> 帧) {
 // Command line
 // ---------------------------------------------------------------------------
 static 跳转 打印用法体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名());
+  锦码体开始(实参名(无), 局部名());
   尾调用(标准错误打印行, 静态串("用法：\n  ./ql锦构 构建 发布连续自举包\n  ./ql发布连续自举包 --publish\n"));
   锦码体结束;
 }
 
 // The one fallback of every command line but "--publish".
 static 跳转 用法并退出体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名());
+  锦码体开始(实参名(无), 局部名());
   调用(打印用法, 空值());
   尾调用(退出, 整数值(2));
   锦码体结束;
 }
 
 static 跳转 顶层表达式体(锦码帧<1> 帧) {
-  锦码体开始(实参名(参0), 局部名(参数列, 用法并退出));
+  锦码体开始(实参名(无), 局部名(参数列, 用法并退出));
   局部(用法并退出) = 新闭包(锦码入口<用法并退出体>);
   调用(获取参数, 空值());
   局部(参数列) = 结果();

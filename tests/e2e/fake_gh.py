@@ -20,13 +20,26 @@ Fault switches, files in <root>/control/:
     corrupt-uploads-<tag>       uploads to <tag> store only the first half of the
                                 file, so what is served differs from what was sent
     quiet-uploads-<tag>         successful uploads to <tag> print nothing
+    upload-failure-output-<tag> bytes that a failing upload to <tag> writes on
+                                both its streams instead of its usual message
+    hold-<upload|download>-<tag>
+                                "SKIP TIMES": after SKIP such calls on <tag>,
+                                the next TIMES wait midway (an upload after
+                                deleting the old asset, a download before
+                                writing) until the test releases them; each
+                                wait is announced by creating hold-taken.<N>
+                                and held.<N> (the Nth hold so far) and lasts
+                                while held.<N> exists, at most HOLD_LIMIT
+                                seconds
 """
 
 import fnmatch
 import json
 import os
 import shlex
+import signal
 import sys
+import time
 from pathlib import Path
 
 REPO = "qelun-lang/qelun"
@@ -37,6 +50,7 @@ RELEASES = ROOT / "releases"
 CONTROL = ROOT / "control"
 CALL_LOG = ROOT / "gh-calls.log"
 CALL_RECORD = ROOT / "gh-calls.jsonl"
+HOLD_LIMIT = 60
 
 
 class Outcome:
@@ -67,17 +81,39 @@ def write_atomically(path, data):
     os.replace(tmp, path)
 
 
-def take_upload_failure(tag):
-    """Consumes one pending upload failure of the release; True when one was pending."""
-    switch = CONTROL / f"upload-failures-{tag}"
+def take_turn(switch):
+    """Consumes one call's turn of a counted switch holding "TIMES" or "SKIP
+    TIMES": True when this call is one of the TIMES after the SKIP."""
     try:
-        left = int(switch.read_text().strip() or "0")
+        numbers = [int(n) for n in switch.read_text().split()]
     except FileNotFoundError:
         return False
-    if left <= 0:
+    skip, times = numbers if len(numbers) == 2 else (0, sum(numbers))
+    if skip > 0:
+        switch.write_text(f"{skip - 1} {times}\n")
         return False
-    switch.write_text(f"{left - 1}\n")
+    if times <= 0:
+        return False
+    switch.write_text(f"0 {times - 1}\n")
     return True
+
+
+def take_upload_failure(tag):
+    """Consumes one pending upload failure of the release; True when one was pending."""
+    return take_turn(CONTROL / f"upload-failures-{tag}")
+
+
+def hold_here(action, tag):
+    """Waits midway while the test keeps this call held (see the module's notes)."""
+    if not take_turn(CONTROL / f"hold-{action}-{tag}"):
+        return
+    n = len(list(CONTROL.glob("hold-taken.*"))) + 1
+    (CONTROL / f"hold-taken.{n}").touch()
+    marker = CONTROL / f"held.{n}"
+    marker.touch()
+    deadline = time.monotonic() + HOLD_LIMIT
+    while marker.exists() and time.monotonic() < deadline:
+        time.sleep(0.02)
 
 
 def auth_status(res):
@@ -120,7 +156,13 @@ def upload(res, tag, file, clobber):
     quiet = (CONTROL / f"quiet-uploads-{tag}").exists()
     if not quiet:
         res.out(f"Uploading {name} ({len(data)} bytes) to {tag}\n")
+    hold_here("upload", tag)
     if take_upload_failure(tag):
+        output = CONTROL / f"upload-failure-output-{tag}"
+        if output.exists():
+            said = output.read_bytes().decode("utf-8", "surrogateescape")
+            res.out(said)
+            return res.fail(said)
         return res.fail(f"HTTP 502: Bad Gateway while uploading {file}\n")
     if (CONTROL / f"corrupt-uploads-{tag}").exists():
         data = data[: len(data) // 2]
@@ -140,6 +182,7 @@ def download(res, tag, pattern, directory):
         return res.fail("no assets match the file pattern\n")
     dest = Path(directory)
     dest.mkdir(parents=True, exist_ok=True)
+    hold_here("download", tag)
     for asset in matches:
         data = asset.read_bytes()
         write_atomically(dest / asset.name, data)
@@ -175,6 +218,8 @@ def record(argv, res):
 
 
 def main(argv):
+    # Like the real client, a Ctrl-C ends it at once and silently.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
     res = dispatch(argv)
     record(argv, res)
     sys.stdout.buffer.write("".join(res.stdout).encode("utf-8", "surrogateescape"))

@@ -32,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 from terminal import run_with_stderr_on_terminal
@@ -116,6 +117,34 @@ class ReleaseBackend:
         """Successful uploads to `tag` print nothing on either stream."""
         raise NotImplementedError
 
+    # holds: a client call kept waiting midway, for a signal to reach it there
+    hold_dir = None   # where the Nth hold taken shows as hold-taken.N, and waits while held.N exists
+
+    def hold(self, tag, action, skip=0, times=1):
+        """After `skip` `action` calls ("upload" or "download") on `tag`, the
+        next `times` wait midway until released: an upload once the old asset
+        is gone, a download before the file is written."""
+        raise NotImplementedError
+
+    def wait_for_hold(self, n, process, timeout=60):
+        """Waits until the Nth hold has been taken; False when `process` ended first or time ran out."""
+        taken = Path(self.hold_dir) / f"hold-taken.{n}"
+        deadline = time.monotonic() + timeout
+        while not taken.exists():
+            if process.poll() is not None or time.monotonic() > deadline:
+                return False
+            time.sleep(0.02)
+        return True
+
+    def release_holds(self, drop=False):
+        """Lets every held call go on. With `drop` (for calls whose client a
+        signal has killed) the GitHub side answers them without acting on them,
+        as a server does with a request that never arrived whole."""
+        for marker in Path(self.hold_dir).glob("held.*"):
+            if drop:
+                marker.with_name("dropped." + marker.suffix[1:]).touch()
+            marker.unlink(missing_ok=True)
+
     # what ran
     def calls(self):
         """Every client invocation so far, in order, as GhCall."""
@@ -173,6 +202,17 @@ class FakeGh(ReleaseBackend):
 
     def quiet_uploads(self, tag):
         (self.control / f"quiet-uploads-{tag}").touch()
+
+    def upload_failure_output(self, tag, data):
+        """Failing uploads to `tag` write `data` (bytes) on both streams instead of their message."""
+        (self.control / f"upload-failure-output-{tag}").write_bytes(data)
+
+    @property
+    def hold_dir(self):
+        return self.control
+
+    def hold(self, tag, action, skip=0, times=1):
+        (self.control / f"hold-{action}-{tag}").write_text(f"{skip} {times}\n")
 
     def calls(self):
         if not self.record.exists():
@@ -546,39 +586,72 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None, stderr_on_terminal=False):
+    def run_tool(self, *args, env=None, cwd=None, path=None, stderr_on_terminal=False, **popen):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
         See `tool_env` for `env` and `path`. With `stderr_on_terminal` the
         tool's standard error is a pseudo-terminal (see terminal.py) and
-        `.stderr` is every byte the terminal received. Returns the
-        CompletedProcess, with bytes, and `.workspace`: the path from the line
-        "临时及回滚目录：", or None.
+        `.stderr` is every byte the terminal received; otherwise `popen` goes
+        to subprocess.Popen. Returns the CompletedProcess, with bytes, and
+        `.workspace`: the path from the line "临时及回滚目录：", or None.
         """
-        made_before = len(self._mktemp_made())
-        listed_before = list_workspaces()
-        argv = [str(self.tool), *args]
-        cwd = cwd or self.work
-        env = self.tool_env(env, path)
+        if not stderr_on_terminal:
+            return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
+        marks = self._run_marks()
         try:
-            if stderr_on_terminal:
-                p = run_with_stderr_on_terminal(argv, cwd, env)
-            else:
-                p = subprocess.run(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL, capture_output=True)
+            p = run_with_stderr_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path))
         finally:
-            made = self._mktemp_made()[made_before:]
-            for ws in made:
-                self.track_workspace(ws)
-        p.workspace = self._workspace_of(p.stdout)
-        if p.workspace:
-            self.track_workspace(p.workspace)
+            made = self._track_made(marks)
+        return self._track_result(p, marks, made)
+
+    def start_tool(self, *args, env=None, cwd=None, path=None, **popen):
+        """Starts the tool as `run_tool` runs it and returns the Popen; end with `finish_tool`."""
+        options = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        options.update(popen)
+        marks = self._run_marks()
+        p = subprocess.Popen([str(self.tool), *args], cwd=cwd or self.work,
+                             env=self.tool_env(env, path), **options)
+        p.sandbox_marks = marks
+        return p
+
+    def finish_tool(self, p, timeout=None):
+        """Waits for a tool started by `start_tool` (killing it after `timeout`
+        seconds) and notes its workspaces; returns what `run_tool` returns."""
+        try:
+            try:
+                stdout, stderr = p.communicate(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.communicate()
+                raise
+        finally:
+            made = self._track_made(p.sandbox_marks)
+        result = subprocess.CompletedProcess(p.args, p.returncode, stdout or b"", stderr or b"")
+        result.pid = p.pid
+        return self._track_result(result, p.sandbox_marks, made)
+
+    def _run_marks(self):
+        """What a run's workspaces are told apart by: the mktemp notes and the listing before it."""
+        return len(self._mktemp_made()), list_workspaces()
+
+    def _track_made(self, marks):
+        """Tracks the workspaces the shim noted since `marks`; returns them."""
+        made = self._mktemp_made()[marks[0]:]
+        for ws in made:
+            self.track_workspace(ws)
+        return made
+
+    def _track_result(self, result, marks, made):
+        result.workspace = self._workspace_of(result.stdout)
+        if result.workspace:
+            self.track_workspace(result.workspace)
         elif not made:
             # The shim was bypassed and no line reached us: fall back on the
             # listing. Only then, since other runs on the machine make
             # workspaces of the same name at the same time.
-            for ws in sorted(list_workspaces() - listed_before):
+            for ws in sorted(list_workspaces() - marks[1]):
                 self.track_workspace(ws)
-        return p
+        return result
 
     @staticmethod
     def _workspace_of(stdout):

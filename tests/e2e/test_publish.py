@@ -10,19 +10,22 @@ side is the stand-in client, or the one QL_E2E_GH names ("emulator": Debian's
 gh against the local emulated GitHub).
 """
 
+import contextlib
 import os
 import re
+import shlex
+import signal
 import subprocess
 import tarfile
 import unittest
 from pathlib import Path
 
 from sandbox import (ASSET, CONTINUOUS, DEFAULT_TOOL, GH_REPO, HISTORICAL, OLD_ASSET, STRESS_LINE_ERR,
-                     STRESS_LINE_OUT, STRESS_LINES_PER_MB, Sandbox, backend_from_environment,
+                     STRESS_LINE_OUT, STRESS_LINES_PER_MB, FakeGh, Sandbox, backend_from_environment,
                      make_path_without)
-from transcript import (ENDS_CLEANLY, STEP_FAILS, SUCCESS_LINE, Plan, Raw, check_stderr, echo_line,
-                        ends_fatal, ends_uncaught, failure_text, spawn_failure, strip_gc_trace,
-                        uncaught_report)
+from transcript import (ENDS_CLEANLY, RESTORED, STEP_FAILS, SUCCESS_LINE, UPLOADED_NOT_FINISHED, Plan, Raw,
+                        backup_note, check_stderr, echo_line, ends_fatal, ends_uncaught, failure_text, interrupted,
+                        restore_failed_text, spawn_failure, step_failure_text, strip_gc_trace, uncaught_report)
 
 TOOL = Path(os.environ.get("QL_TOOL") or DEFAULT_TOOL)
 
@@ -195,6 +198,13 @@ class Usage(E2E):
                 self.assertEqual(p.gh, [])
         self.assertNoWorkspace(sb, p)
         self.assertFalse((sb.work / "ql3_bs").exists(), "make ran during a usage run")
+
+    def test_usage_runs_within_a_limited_address_space(self):
+        sb = self.sandbox()
+        limited = ["/bin/sh", "-c", 'ulimit -v 700000 && exec "$0"', str(sb.tool)]
+        p = subprocess.run(limited, cwd=sb.work, env=sb.tool_env(), stdin=subprocess.DEVNULL,
+                           capture_output=True)
+        self.assertEqual((p.returncode, p.stdout, text(p.stderr)), (2, b"", USAGE))
 
     def test_usage_does_not_depend_on_the_directory(self):
         sb = self.sandbox()
@@ -542,7 +552,8 @@ class ContinuousRelease(E2E):
         up = self.call(p, plan.upload_argv)
         self.assertEqual(up.status, 1)
         self.assertStderr(p, plan.stderr_items(until="upload"),
-                          ends_uncaught(failure_text("发布新资产失败；旧资产已经自动恢复", up.stdout, up.stderr)))
+                          ends_uncaught(failure_text("发布新资产失败；旧资产已经自动恢复", up.stdout, up.stderr)
+                                        + backup_note(plan.backup)))
         self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
 
     def test_upload_and_restore_both_fail(self):
@@ -551,8 +562,7 @@ class ContinuousRelease(E2E):
         back = self.call(p, plan.restore_argv)
         # The stand-in names the file in its error, so the two sections differ
         # and their order is checked too.
-        message = (failure_text("发布新资产失败", up.stdout, up.stderr)
-                   + "\n自动恢复旧资产也失败：" + failure_text("回滚失败", back.stdout, back.stderr))
+        message = restore_failed_text(up.stdout, up.stderr, back.stdout, back.stderr, plan.backup)
         self.assertStderr(p, plan.stderr_items(until="upload"), ends_uncaught(message))
         self.assertEqual(message.count("\n标准输出："), 2)
         served = sb.asset_names(CONTINUOUS)
@@ -570,6 +580,21 @@ class ContinuousRelease(E2E):
         self.assertEqual((up.stdout, up.stderr), ("", ""))
         self.assertIn("==> 发布新的 continuous-bootstrap 资产\n\n==> 创建发布后核验目录\n", text(p.stdout))
 
+    def test_zero_bytes_in_the_outputs_hide_nothing_of_the_report(self):
+        sb = self.sandbox()
+        if not isinstance(sb.gh, FakeGh):
+            self.skipTest("only the stand-in client can be made to print zero bytes")
+        said = "HTTP 502\0 after a zero byte\n"
+        sb.gh.upload_failure_output(CONTINUOUS, said.encode())
+        sb.gh.fail_uploads(CONTINUOUS, 2)
+        p, plan = self.failed_publish(sb)
+        up, back = self.call(p, plan.upload_argv), self.call(p, plan.restore_argv)
+        for call in (up, back):
+            self.assertTrue(call.stdout.endswith(said) and call.stderr == said, call)
+        self.assertStderr(p, plan.stderr_items(until="upload"),
+                          ends_uncaught(restore_failed_text(up.stdout, up.stderr, back.stdout, back.stderr,
+                                                            plan.backup)))
+
     def test_served_asset_that_differs_fails_the_comparison(self):
         sb = self.sandbox()
         sb.gh.corrupt_uploads(CONTINUOUS)
@@ -584,6 +609,132 @@ class ContinuousRelease(E2E):
         self.assertNotIn(plan.restore_argv, [c.argv for c in p.gh])
         self.assertNotEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
         self.assertEqual(read(plan.backup), OLD_ASSET)
+
+
+# A signal while the continuous asset is replaced or verified: who gets it,
+# at which client call, which signal. "group" is the tool's process group, as
+# Ctrl-C in a terminal sends it, so the client dies too; "tool" is the tool
+# alone, so the client's call completes.
+INTERRUPTIONS = [
+    ("group", "upload", signal.SIGINT),
+    ("tool", "upload", signal.SIGTERM),
+    ("group", "verify_download", signal.SIGHUP),
+    ("tool", "verify_download", signal.SIGINT),
+]
+
+# The client call held at each moment: its action, and how many such calls on
+# the continuous release go by first.
+HELD_CALL = {"backup": ("download", 0), "upload": ("upload", 0), "verify_download": ("download", 1)}
+
+
+class InterruptionCases:
+    """Signals inside and before the window that protects the replace; mixed
+    into an E2E class, whose sandbox gives the client."""
+
+    def interrupted_run(self, sb, moment, signals):
+        """A publish whose client calls from `moment` on are held: the Nth
+        (target, signal) of `signals` is sent while the Nth such call waits."""
+        action, skip = HELD_CALL[moment]
+        sb.gh.hold(CONTINUOUS, action, skip=skip, times=len(signals))
+        before = len(sb.gh_calls())
+        p = sb.start_tool("--publish", start_new_session=True)
+        sent = 0
+        try:
+            for n, (target, sig) in enumerate(signals, 1):
+                if not sb.gh.wait_for_hold(n, p):
+                    break
+                (os.killpg if target == "group" else os.kill)(p.pid, sig)
+                # A client that got the signal is gone; one that did not goes on.
+                sb.gh.release_holds(drop=target == "group")
+                sent = n
+        finally:
+            if sent < len(signals):
+                with contextlib.suppress(ProcessLookupError):
+                    os.killpg(p.pid, signal.SIGKILL)
+            run = sb.finish_tool(p, timeout=120)
+            sb.gh.release_holds(drop=True)
+        run.gh = sb.gh_calls()[before:]
+        self.assertEqual(sent, len(signals), f"hold {sent + 1} was never taken" + self.describe(run))
+        return run
+
+    def assertOldAssetServedAfterOneRestore(self, sb, p, plan):
+        restores = [c for c in p.gh if c.argv == plan.restore_argv]
+        self.assertEqual([c.status for c in restores], [0], "not exactly one restore, or it failed")
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+        self.assertEqual(read(plan.backup), OLD_ASSET)
+
+    def test_a_signal_in_the_window_ends_with_the_old_asset_restored(self):
+        for target, moment, sig in INTERRUPTIONS:
+            with self.subTest(target=target, moment=moment, signal=sig.name):
+                sb = self.sandbox()
+                p = self.interrupted_run(sb, moment, [(target, sig)])
+                self.assertStatus(p, 1)
+                plan = self.plan(sb, p)
+                if target == "tool":
+                    up = self.call(p, plan.upload_argv)
+                    report = UPLOADED_NOT_FINISHED + RESTORED
+                elif moment == "upload":
+                    up = None
+                    self.assertNotIn(plan.upload_argv, [c.argv for c in p.gh], "the killed upload ended by itself")
+                    report = failure_text("发布新资产失败" + RESTORED, "", "")
+                else:
+                    up = self.call(p, plan.upload_argv)
+                    report = UPLOADED_NOT_FINISHED + RESTORED + "\n" + step_failure_text(plan.argv[moment], "", "")
+                self.assertEqual(text(p.stdout), plan.stdout(until=moment, upload=up))
+                self.assertStderr(p, plan.stderr_items(until=moment, upload=up),
+                                  ends_uncaught(interrupted(sig.name, report + backup_note(plan.backup))))
+                self.assertOldAssetServedAfterOneRestore(sb, p, plan)
+
+    def test_a_second_ctrl_c_may_end_the_restore_too(self):
+        sb = self.sandbox()
+        p = self.interrupted_run(sb, "upload", [("group", signal.SIGINT)] * 2)
+        self.assertStatus(p, 1)
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="upload"))
+        self.assertStderr(p, plan.stderr_items(until="upload"),
+                          ends_uncaught(interrupted("SIGINT", restore_failed_text("", "", "", "", plan.backup))))
+        # The command the report gives puts the old asset back.
+        command = shlex.split(text(p.stderr).rsplit("手动恢复命令：", 1)[1])
+        by_hand = subprocess.run(command, cwd=sb.work, env=sb.tool_env(), stdin=subprocess.DEVNULL,
+                                 capture_output=True, timeout=120)
+        self.assertEqual(by_hand.returncode, 0, by_hand.stderr)
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+
+    def test_before_the_window_a_signal_has_its_default_effect(self):
+        sb = self.sandbox()
+        p = self.interrupted_run(sb, "backup", [("group", signal.SIGINT)])
+        self.assertEqual(p.returncode, -signal.SIGINT, self.describe(p))
+        plan = self.plan(sb, p)
+        self.assertEqual(text(p.stdout), plan.stdout(until="backup"))
+        self.assertNotIn(plan.upload_argv, [c.argv for c in p.gh])
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+
+
+class Interruptions(InterruptionCases, E2E):
+    pass
+
+
+class RuntimeSignals(E2E):
+    def test_publish_runs_to_its_end_when_standard_output_is_closed(self):
+        sb = self.sandbox()
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            p = self.publish(sb, stdout=writer)
+        finally:
+            os.close(writer)
+        self.assertStatus(p, 0)
+        plan = Plan(sb.work, sb.workspaces[-1], sb.head())
+        up = self.call(p, plan.upload_argv)
+        self.assertStderr(p, plan.stderr_items(upload=up), ENDS_CLEANLY)
+        built = read(plan.archive)
+        self.assertEqual(sb.read_asset(CONTINUOUS), built)
+        self.assertEqual(read(plan.verify), built)
+
+    def test_publish_started_with_sigchld_ignored(self):
+        sb = self.sandbox()
+        p = self.publish(sb, preexec_fn=lambda: signal.signal(signal.SIGCHLD, signal.SIG_IGN))
+        self.assertPublished(sb, p)
 
 
 class HeapStress(E2E):

@@ -13,13 +13,19 @@ QL_TOOL.
 """
 
 import os
+import re
+import shutil
+import socket
+import subprocess
 import unittest
 
 from github_emulator import UPLOAD_ATTEMPTS, messages, missing_prerequisites
+from github_emulator.backend import stop_detached
 from github_emulator.sandbox_backend import RealGh
-from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, Sandbox
-from test_publish import E2E, TOOL, read, text
-from transcript import STEP_FAILS, SUCCESS_LINE, ends_uncaught, failure_text
+from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, REPO_ROOT, Sandbox
+from test_publish import E2E, TOOL, InterruptionCases, read, text
+from transcript import (STEP_FAILS, SUCCESS_LINE, backup_note, ends_uncaught, failure_text,
+                        restore_failed_text)
 
 
 def setUpModule():
@@ -162,7 +168,7 @@ class FailedUpload(RealClient):
         self.assertEqual(back.status, 0)
         self.assertStderr(p, plan.stderr_items(until="upload"), ends_uncaught(
             failure_text("发布新资产失败；旧资产已经自动恢复", up.stdout,
-                         up.stderr)))
+                         up.stderr) + backup_note(plan.backup)))
         self.assertEqual(self.posts(requests, CONTINUOUS),
                          [502] * UPLOAD_ATTEMPTS + [201])
         self.assertEqual(self.served()[CONTINUOUS], {ASSET: OLD_ASSET})
@@ -189,9 +195,9 @@ class FailedUpload(RealClient):
                 for call in (up, back):
                     self.assertEqual((call.status, call.stdout, call.stderr),
                                      (1, "", said(url, ASSET)))
-                message = (failure_text("发布新资产失败", up.stdout, up.stderr)
-                           + "\n自动恢复旧资产也失败："
-                           + failure_text("回滚失败", back.stdout, back.stderr))
+                message = restore_failed_text(up.stdout, up.stderr,
+                                              back.stdout, back.stderr,
+                                              plan.backup)
                 self.assertStderr(p, plan.stderr_items(until="upload"),
                                   ends_uncaught(message))
                 self.assertEqual(self.posts(requests, CONTINUOUS), posted)
@@ -236,6 +242,10 @@ class Verification(RealClient):
                 self.assertEqual(read(plan.backup), OLD_ASSET)
                 self.assertNotEqual(read(plan.verify), read(plan.archive))
                 self.assertEqual(self.github.list_assets(CONTINUOUS), [ASSET])
+
+
+class Interruptions(InterruptionCases, RealClient):
+    pass
 
 
 class BackupAndLogin(RealClient):
@@ -291,6 +301,46 @@ class BackupAndLogin(RealClient):
         self.assertEqual(sb.list_releases(),
                          {CONTINUOUS: [ASSET], HISTORICAL: []})
         self.assertEqual(self.github.read_asset(CONTINUOUS, ASSET), OLD_ASSET)
+
+
+def processes_mentioning(path):
+    """Process ids whose command line names `path`."""
+    found = []
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if path.encode() in f.read():
+                    found.append(int(pid))
+        except OSError:
+            pass
+    return found
+
+
+class SandboxScript(unittest.TestCase):
+    def test_the_sandbox_demo_leaves_nothing_running(self):
+        p = subprocess.run([str(REPO_ROOT / "scripts" / "sandbox-publish.sh")],
+                           env=dict(os.environ, QL_TOOL=str(TOOL),
+                                    SANDBOX_GH="emulator"),
+                           stdin=subprocess.DEVNULL, capture_output=True,
+                           timeout=300)
+        out = text(p.stdout)
+        for label in ("沙盒", "工作区"):
+            m = re.search(rf"^{label}：\s+(/\S+)$", out, re.M)
+            if m:
+                self.addCleanup(shutil.rmtree, m.group(1), True)
+        self.assertEqual(p.returncode, 0, out + text(p.stderr))
+        root = re.search(r"^沙盒：\s+(/\S+)$", out, re.M).group(1)
+        github = os.path.join(root, "github")
+        self.addCleanup(stop_detached, github)  # only should the script fail to
+        self.assertEqual(processes_mentioning(root), [])
+        self.assertFalse(os.path.exists(os.path.join(github, "server.pid")))
+        # State and request log stay, and the printed command serves them again
+        # on the port the sandbox's gh settings name; here the port is closed.
+        self.assertGreater(os.path.getsize(
+            os.path.join(github, "state", "requests.jsonl")), 0)
+        port = int(re.search(r"serve .* --port (\d+)$", out, re.M).group(1))
+        with self.assertRaises(ConnectionRefusedError):
+            socket.create_connection(("127.0.0.1", port), timeout=5).close()
 
 
 if __name__ == "__main__":

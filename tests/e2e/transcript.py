@@ -51,6 +51,33 @@ def failure_text(prefix, out, err):
     return prefix + "\n标准输出：" + out + "\n错误输出：" + err
 
 
+def backup_note(backup):
+    """How every rollback report ends: where the old asset lies."""
+    return "\n旧资产备份保存在：" + backup
+
+
+def manual_restore_note(backup):
+    """How a report ends when the restore failed too: the backup and the command that restores it."""
+    return (backup_note(backup) + "\n手动恢复命令：gh release upload " + CONTINUOUS + " " + backup
+            + " --clobber --repo " + GH_REPO)
+
+
+def restore_failed_text(upload_out, upload_err, restore_out, restore_err, backup):
+    """The exception text of a failed upload whose restore failed too."""
+    return (failure_text("发布新资产失败", upload_out, upload_err) + "\n自动恢复旧资产也失败："
+            + failure_text("回滚失败", restore_out, restore_err) + manual_restore_note(backup))
+
+
+def interrupted(signal_name, text):
+    """The exception text of a run stopped by a signal, `text` saying what became of the release."""
+    return f"收到信号 {signal_name}，中止发布。\n" + text
+
+
+# What an interrupted run says once the new asset was up.
+UPLOADED_NOT_FINISHED = "新资产已经上传，发布没有完成"
+RESTORED = "；旧资产已经自动恢复"
+
+
 def uncaught_report(text):
     return HANDLER_HEAD + text + "\n"
 

@@ -1,8 +1,12 @@
-// The heap's blocks: the one a collection leaves behind is reused by a later
-// collection, and must then read as zero above the allocation pointer like a
-// fresh block.
+// The heap's blocks: the one a collection leaves behind holds no memory
+// until a later collection reuses it, and must then read as zero above the
+// allocation pointer like a fresh block.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "测试环境.h"
 
@@ -35,6 +39,29 @@ TEST(堆块, 大块用过后再取得的块在分配指针之上为零) {
       },
       testing::ExitedWithCode(0), "");
   unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+}
+
+// Pages of [开始, 开始 + 字节) that are in memory now.
+size_t 驻留页数(const void* 开始, size_t 字节) {
+  const size_t 页 = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> 驻留((字节 + 页 - 1) / 页);
+  if (mincore(const_cast<void*>(开始), 字节, 驻留.data()) != 0) return SIZE_MAX;
+  size_t n = 0;
+  for (unsigned char 位 : 驻留) n += 位 & 1;
+  return n;
+}
+
+// Between collections one block holds memory: the pages the old block used
+// go back to the system (its address range stays reserved for reuse).
+TEST(堆块, 回收后旧块的页面交还系统) {
+  const size_t 页 = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const uint64_t 槽数 = UINT64_C(1) << 20;
+  锦码值* 垃圾 = 分配槽位(槽数 + 页 / 16);
+  for (uint64_t i = 0; i < 槽数 + 页 / 16; ++i) 垃圾[i] = 整数值(-1);
+  auto* 整页起点 = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(垃圾) + 页 - 1) / 页 * 页);
+  ASSERT_EQ(驻留页数(整页起点, 槽数 * 16), 槽数 * 16 / 页);
+  锦码_强制垃圾回收();
+  EXPECT_EQ(驻留页数(整页起点, 槽数 * 16), 0u);
 }
 
 }  // namespace

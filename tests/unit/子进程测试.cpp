@@ -87,8 +87,8 @@ TEST(子进程, 获取输出同时读两路大量输出) {
                       "; i++) { print \"o\" i; print \"e\" i > \"/dev/stderr\" } }'");
   std::string 期望输出, 期望错误;
   for (int i = 0; i < 行数; ++i) {
-    期望输出 += "o" + std::to_string(i) + "\n";
-    期望错误 += "e" + std::to_string(i) + "\n";
+    期望输出.append("o").append(std::to_string(i)).append("\n");
+    期望错误.append("e").append(std::to_string(i)).append("\n");
   }
   EXPECT_TRUE(r.成功);
   EXPECT_GT(期望输出.size(), 1u << 20);
@@ -104,11 +104,17 @@ TEST(子进程, 获取输出找不到程序时中止) {
 // The vector's size is checked before anything is read from the array, so
 // a bare count stands in for a huge argument list.
 TEST(子进程, 参数向量过大时中止) {
-  const std::pair<uint64_t, const char*> 例[] = {
-      {(UINT64_C(1) << 61) - 2, "^子进程参数过多\n"},
-      {(UINT64_C(1) << 61) - 3, "^无法分配子进程参数数组\n"},
+  struct 一例 {
+    uint64_t 个数;
+    const char* 期望;
+    bool 要分配失败;
   };
-  for (auto [个数, 期望] : 例) {
+  const 一例 例[] = {
+      {(UINT64_C(1) << 61) - 2, "^子进程参数过多\n", false},
+      {(UINT64_C(1) << 61) - 3, "^无法分配子进程参数数组\n", true},
+  };
+  for (auto [个数, 期望, 要分配失败] : 例) {
+    if (要分配失败 && 有地址检查器) continue;
     auto 运行 = [个数 = 个数] {
       锦码值 形式 = 锦码_新数组形式(0);
       元素(形式, 1) = 整数值(static_cast<int64_t>(个数));
@@ -241,7 +247,7 @@ TEST(子进程, 成功运行并打印结果) {
   testing::internal::CaptureStderr();
   锦码值 r = 尝试应用(子进程::成功运行并打印结果, {壳命令(), 壳参数(脚本)}).值;
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "/bin/sh -c " + 脚本 + "  \n标准输出：out\n错误输出：e\n");
+            "/bin/sh -c " + 脚本 + "  \n标准输出：out\n错误输出：" + std::string("e\0rr", 4) + "\n");
   EXPECT_EQ(r.载荷, 1u);
   EXPECT_EQ(r.标签, 0u);
 
@@ -304,8 +310,14 @@ TEST_F(子进程大输出, 超过整个初始堆的输出完整返回) {
   EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "锦码初始堆已设为 1\\.00 MB\n.*两路完整");
 }
 
+// Reading stops at the heap's limit: the report names the command, the
+// limit and the setting that raises it.
 TEST_F(子进程大输出, 超过最大堆时报告堆已用尽) {
   setenv("QL_GC_MAX_HEAP_SIZE_MB", "1", 1);
   EXPECT_EXIT(两路各写八兆(), testing::ExitedWithCode(1),
-              "锦码最大堆已设为 1\\.00 MB\n.*主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n$");
+              "锦码最大堆已设为 1\\.00 MB\n"
+              "子进程的输出放不进主堆（标准输出 [0-9]+ 字节，错误输出 [0-9]+ 字节），已停止读取： /bin/sh\n"
+              "\\[运行时栈\\] 堆空间已经用尽.*\n"
+              "主堆已达最大堆大小 1\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n"
+              "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n$");
 }

@@ -72,8 +72,9 @@ TEST(字符流, 匹配前进与比较位置) {
   EXPECT_EQ(位置(后), 3);
   EXPECT_EQ(位置(流), 0);  // the old stream is unchanged
   EXPECT_EQ(文本(应用(流术::字符流获取剩余字符串, {流于("abc", 1)})), "bc");
-  EXPECT_TRUE(真(应用(流术::字符流位置相等, {流, 应用(流术::字符流前进字符串, {流, 串("")})})));
   EXPECT_FALSE(真(应用(流术::字符流位置相等, {流, 后})));
+  后 = 应用(流术::字符流前进字符串, {流, 串("")});
+  EXPECT_TRUE(真(应用(流术::字符流位置相等, {流, 后})));
   EXPECT_TRUE(真(应用(流术::字符流位置相等, {流于("xyz", 1), 流于("ab", 1)})));
   EXPECT_EQ(位置(流于("abc", 5)), 5);  // not bounded by the length
 }

@@ -21,4 +21,4 @@ inline std::vector<std::string> 读串列(锦码值 列) {
 }
 
 // The text of an ending: the result string, or "!" + the exception text.
-inline std::string 结局文本(const 结局& 局) { return 局.抛出 ? "!" + 文本(局.值) : 文本(局.值); }
+inline std::string 结局文本(const 结局& 局) { return std::string(局.抛出 ? "!" : "").append(文本(局.值)); }

@@ -240,11 +240,13 @@ TEST(文件系统, 读文件字节串拒绝大小未知的文件) {
 // Without address space left, copying a long path fails before anything is
 // written.
 TEST(文件系统, 无法复制路径时中止) {
+  if (有地址检查器) GTEST_SKIP() << "the sanitizer's allocator dies without address space";
   const std::pair<锦码值*, const char*> 例[] = {
       {&文件系统::写文件, "^写入文件时无法复制文件名\n"},
       {&文件系统::写文件字节串, "^写入文件字节串时无法复制文件名\n"},
   };
-  for (auto [函数, 期望] : 例) {
+  for (const auto& [函数槽, 期望] : 例) {
+    锦码值* 函数 = 函数槽;
     auto 运行 = [函数] {
       锦码值 长路径 = 新堆串(64 << 20);
       memset(串字节(长路径), 'a', 串长(长路径));

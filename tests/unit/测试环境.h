@@ -9,6 +9,17 @@
 #include "锦码.h"
 #include "调用辅助.h"
 
+// Built with the address sanitizer, whose allocator reports a refused
+// allocation itself and dies when its own mappings are refused: the tests of
+// how the runtime meets a failing allocator run in the other builds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool 有地址检查器 = true;
+#elif defined(__has_feature)
+inline constexpr bool 有地址检查器 = __has_feature(address_sanitizer);
+#else
+inline constexpr bool 有地址检查器 = false;
+#endif
+
 // Collector roots registered when the tests' start-up had initialised every
 // library module.
 extern int32_t 启动后根数;

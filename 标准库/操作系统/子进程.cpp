@@ -7,9 +7,9 @@
 #include "子进程.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "运行时支持库/服务/子进程.h"
+#include "运行时支持库/服务/控制台.h"
 #include "运行时支持库/服务/字符串.h"
 
 namespace 标准库::操作系统::子进程 {
@@ -28,14 +28,9 @@ static 锦码值 运行并继承标准流服务(锦码值 命令, 锦码值 参�
 // ---------------------------------------------------------------------------
 // Text
 // ---------------------------------------------------------------------------
-// One line on standard error, as printing the pieces' concatenation with
-// "%s\n" would write it: the first zero byte ends the text.
+// One line on standard error: every piece whole, zero bytes included.
 static void 标准错误打印各段(std::initializer_list<锦码值> 段们) {
-  for (锦码值 段 : 段们) {
-    size_t n = strnlen(串字节(段), 串长(段));
-    fwrite(串字节(段), 1, n, stderr);
-    if (n < 串长(段)) break;
-  }
+  for (锦码值 段 : 段们) 写出串(段, stderr);
   fputc('\n', stderr);
   fflush(stderr);
 }

@@ -1,8 +1,8 @@
 // Running outside programs to completion.
 //
 // Each call builds the argument vector over the strings' own bytes, starts
-// the child with posix_spawnp and file actions that set up its standard
-// streams, captures or discards what it writes, and waits for it. Every
+// the child with posix_spawnp, file actions that set up its standard streams
+// and attributes that give it the default signal dispositions, captures or discards what it writes, and waits for it. Every
 // descriptor opened here is closed and every child started is waited for
 // before a call returns or stops the program.
 #include "子进程.h"
@@ -18,12 +18,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "信号.h"
 #include "进度行.h"
 
 extern char** environ;
 
-static constexpr size_t 读块大小 = 16384;
 static constexpr char 空设备[] = "/dev/null";
+// Room each capture read gets at least, and the step in which room is made
+// (also the size asked of a capture pipe).
+static constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
+static constexpr uint64_t 读取空间 = UINT64_C(1) << 20;
 
 // ---------------------------------------------------------------------------
 // Argument vector
@@ -71,6 +75,15 @@ static bool 移到标准描述符之上(int* 端) {
   return true;
 }
 
+// A larger pipe lets a fast child write on while we copy, and gives fewer,
+// larger reads. Where the system has no such setting, or refuses the size,
+// the pipe keeps its own.
+static void 加大管道([[maybe_unused]] int 端) {
+#ifdef F_SETPIPE_SZ
+  fcntl(端, F_SETPIPE_SZ, static_cast<int>(读取空间));
+#endif
+}
+
 // A pipe whose ends are close-on-exec (the child gets only the duplicates
 // the file actions make) and whose read end never blocks. Returns 0 or the
 // error number; on failure both ends are closed and -1.
@@ -81,25 +94,46 @@ static int 创建捕获管道(int 端[2]) {
     return 错误;
   }
   if (移到标准描述符之上(&端[0]) && 移到标准描述符之上(&端[1]) && 添加标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) &&
-      添加标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK))
+      添加标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK)) {
+    加大管道(端[0]);
     return 0;
+  }
   int 错误 = errno;
   关闭端(&端[0]);
   关闭端(&端[1]);
   return 错误;
 }
 
-// Spawns 命令 with the file actions 记录动作 writes, no attributes and the
-// process's environment. The actions are released whatever happens.
-// Returns 0 or the error number.
+// Every child starts with the default signal dispositions and nothing
+// blocked, whatever the runtime ignores or holds back for itself.
+static int 初始化默认信号属性(posix_spawnattr_t* 属性) {
+  int 错误 = posix_spawnattr_init(属性);
+  if (错误) return 错误;
+  sigset_t 默认处置, 屏蔽;
+  设置子进程默认信号(&默认处置, &屏蔽);
+  错误 = posix_spawnattr_setsigdefault(属性, &默认处置);
+  if (!错误) 错误 = posix_spawnattr_setsigmask(属性, &屏蔽);
+  if (!错误) 错误 = posix_spawnattr_setflags(属性, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  if (错误) posix_spawnattr_destroy(属性);
+  return 错误;
+}
+
+// Spawns 命令 with the file actions 记录动作 writes, the default signal
+// attributes and the process's environment. The actions and attributes are
+// released whatever happens. Returns 0 or the error number.
 template <typename 动作记录>
 static int 按动作派生(const char* 命令, char** 向量, pid_t* 进程, 动作记录 记录动作) {
-  posix_spawn_file_actions_t 动作;
-  int 错误 = posix_spawn_file_actions_init(&动作);
+  posix_spawnattr_t 属性;
+  int 错误 = 初始化默认信号属性(&属性);
   if (错误) return 错误;
-  错误 = 记录动作(&动作);
-  if (!错误) 错误 = posix_spawnp(进程, 命令, &动作, nullptr, 向量, environ);
-  posix_spawn_file_actions_destroy(&动作);
+  posix_spawn_file_actions_t 动作;
+  错误 = posix_spawn_file_actions_init(&动作);
+  if (!错误) {
+    错误 = 记录动作(&动作);
+    if (!错误) 错误 = posix_spawnp(进程, 命令, &动作, &属性, 向量, environ);
+    posix_spawn_file_actions_destroy(&动作);
+  }
+  posix_spawnattr_destroy(&属性);
   return 错误;
 }
 
@@ -172,48 +206,68 @@ static int64_t 退出码(int 状态) { return WIFSIGNALED(状态) ? 128 + WTERMS
 // ---------------------------------------------------------------------------
 // Capture
 // ---------------------------------------------------------------------------
-// Bytes from the platform's allocator, always followed by a zero byte.
-struct 捕获缓冲 {
+// The standard output is read straight into its string at the heap's
+// allocation pointer, so it is never copied; the standard error, usually
+// short, gathers in a buffer from the platform's allocator and is copied
+// after it. Reads get at least 最少可写 bytes of room, and room is made
+// 读取空间 at a time, so a fast child is read in few large pieces.
+
+// Ends of a capture that are not the platform's errors (those are > 0).
+enum : int { 输出过长 = -1, 主堆已满 = -2 };
+
+struct 捕获去处 {
   char* 字节;
   uint64_t 长度;
-  uint64_t 容量;
+  uint64_t 可写;   // bytes writable past 长度
+  bool 在堆上;
 };
 
-static bool 初始化捕获缓冲(捕获缓冲* 缓冲) {
-  缓冲->字节 = static_cast<char*>(malloc(1));
-  if (!缓冲->字节) return false;
-  缓冲->字节[0] = '\0';
-  缓冲->长度 = 0;
-  缓冲->容量 = 1;
-  return true;
+static 捕获去处 堆上去处() { return {堆串写入处(), 0, 0, true}; }
+
+// The bytes past 长度 that may still be written: one past the string limit,
+// so that an output passing it is seen.
+static uint64_t 想要长度(const 捕获去处* 去处) {
+  uint64_t 尽头 = 字节串长度上限 + 1;
+  return 去处->长度 + 读取空间 < 尽头 ? 去处->长度 + 读取空间 : 尽头;
 }
 
-// Doubling keeps appending linear in the output's size. Returns 0 or ENOMEM.
-static int 追加(捕获缓冲* 缓冲, const char* 字节, uint64_t n) {
-  if (n > UINT64_MAX - 1 - 缓冲->长度) return ENOMEM;
-  uint64_t 需要 = 缓冲->长度 + n + 1;
-  if (需要 > 缓冲->容量) {
-    uint64_t 容量 = 缓冲->容量;
-    while (容量 < 需要) 容量 = (容量 >> 63) ? 需要 : 容量 * 2;
-    void* 新 = realloc(缓冲->字节, 容量);
+// Faults in the pages of fresh heap room before a read fills them: a fault
+// taken inside the read would hold the pipe's lock, and stall the child's
+// writes, while the system clears the page. The bytes are zero already.
+static void 预先触及(char* 从, char* 到) {
+  for (volatile char* 页 = 从; 页 < 到; 页 += 4096) *页 = 0;
+}
+
+// Returns 0, 主堆已满 or ENOMEM.
+static int 腾出空间(捕获去处* 去处) {
+  if (去处->可写 >= 最少可写) return 0;
+  uint64_t 想要 = 想要长度(去处);
+  if (去处->在堆上) {
+    if (!锦码_腾出堆串空间(想要)) return 主堆已满;
+    预先触及(去处->字节 + 去处->长度 + 去处->可写, 去处->字节 + 想要);
+  } else {
+    uint64_t 容量 = 去处->长度 + 去处->可写;
+    容量 = 2 * 容量 > 想要 ? 2 * 容量 : 想要;
+    void* 新 = realloc(去处->字节, 容量);
     if (!新) return ENOMEM;
-    缓冲->字节 = static_cast<char*>(新);
-    缓冲->容量 = 容量;
+    去处->字节 = static_cast<char*>(新);
+    想要 = 容量;
   }
-  memcpy(缓冲->字节 + 缓冲->长度, 字节, n);
-  缓冲->长度 += n;
-  缓冲->字节[缓冲->长度] = '\0';
+  去处->可写 = 想要 - 去处->长度;
   return 0;
 }
 
 // Reads the end until it would block; at end of file the end is closed.
-// Returns 0 or the error number.
-static int 排空(int* 端, 捕获缓冲* 缓冲, char* 块) {
+// Returns 0, the error number, or one of the capture's own ends.
+static int 排空(int* 端, 捕获去处* 去处) {
   for (;;) {
-    ssize_t n = read(*端, 块, 读块大小);
+    if (去处->长度 > 字节串长度上限) return 输出过长;
+    int 错误 = 腾出空间(去处);
+    if (错误) return 错误;
+    ssize_t n = read(*端, 去处->字节 + 去处->长度, 去处->可写);
     if (n > 0) {
-      int 错误 = 追加(缓冲, 块, static_cast<uint64_t>(n));
-      if (错误) return 错误;
+      去处->长度 += static_cast<uint64_t>(n);
+      去处->可写 -= static_cast<uint64_t>(n);
     } else if (n == 0) {
       关闭端(端);
       return 0;
@@ -227,9 +281,8 @@ static int 排空(int* 端, 捕获缓冲* 缓冲, char* 块) {
 // the other is quiet never blocks against us. For a named command on a
 // terminal the poll also wakes when the live line is due (进度行.cpp); the
 // line is erased before the loop returns. Both ends are closed when it
-// returns. Returns 0 or the loop's error number.
-static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
-  char 块[读块大小];
+// returns. Returns 0 or the loop's error (see 排空).
+static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
   int 错误 = 0;
   进度行 进度 = 开始进度行();
   while (!错误 && (端[0] >= 0 || 端[1] >= 0)) {
@@ -244,7 +297,7 @@ static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
       if (等待[i].revents & POLLNVAL)
         错误 = EBADF;
       else if (等待[i].revents & (POLLIN | POLLHUP | POLLERR))
-        错误 = 排空(&端[i], &缓冲[i], 块);
+        错误 = 排空(&端[i], &去处[i]);
     }
   }
   结束进度行(&进度);
@@ -253,12 +306,27 @@ static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
   return 错误;
 }
 
+// An output the runtime cannot hold: reading stopped (the child, its pipes
+// closed, has been waited for), and the report names the command.
+[[noreturn]] static void 报告输出放不下(锦码值 命令, int 错误, const 捕获去处 去处[2]) {
+  if (错误 == 主堆已满) {
+    fprintf(stderr, "子进程的输出放不进主堆（标准输出 %llu 字节，错误输出 %llu 字节），已停止读取： %s\n",
+            static_cast<unsigned long long>(去处[0].长度), static_cast<unsigned long long>(去处[1].长度),
+            串字节(命令));
+    free(去处[1].字节);
+    锦码_堆空间用尽();
+  }
+  fprintf(stderr, "子进程的%s超过字节串长度上限 %llu 字节，已停止读取： %s\n",
+          去处[0].长度 > 字节串长度上限 ? "标准输出" : "错误输出",
+          static_cast<unsigned long long>(字节串长度上限), 串字节(命令));
+  free(去处[1].字节);
+  报错并中止("字节串长度超过运行时上限");
+}
+
 锦码值 锦码_同步运行子进程并获取输出(锦码值 命令, 锦码值 参数数组) {
   char** 向量 = 新参数向量(命令, 参数数组);
-  捕获缓冲 缓冲[2] = {};
-  if (!初始化捕获缓冲(&缓冲[0]) || !初始化捕获缓冲(&缓冲[1])) {
-    free(缓冲[0].字节);
-    free(缓冲[1].字节);
+  捕获去处 去处[2] = {堆上去处(), {static_cast<char*>(malloc(最少可写)), 0, 最少可写, false}};
+  if (!去处[1].字节) {
     free(向量);
     报错并中止("无法分配子进程输出缓冲区");
   }
@@ -268,24 +336,22 @@ static int 捕获输出(int 端[2], 捕获缓冲 缓冲[2]) {
   free(向量);
   if (错误) {
     报告派生失败(命令, 错误);
-    free(缓冲[0].字节);
-    free(缓冲[1].字节);
+    free(去处[1].字节);
     报错并中止("派生子进程失败");
   }
-  int 循环错误 = 捕获输出(端, 缓冲);
+  int 循环错误 = 捕获输出(端, 去处);
   int 状态 = 0;
   int 等待错误 = 等待子进程(进程, &状态);
+  if (循环错误 < 0) 报告输出放不下(命令, 循环错误, 去处);
   if (循环错误 || 等待错误) {
     fprintf(stderr, "子进程输入输出失败： %s\n", strerror(循环错误 ? 循环错误 : 等待错误));
-    free(缓冲[0].字节);
-    free(缓冲[1].字节);
+    free(去处[1].字节);
     报错并中止("子进程执行失败");
   }
-  // The heap block grows in place when the outputs exceed the room left.
-  锦码值 标准输出 = 新堆串(缓冲[0].字节, 缓冲[0].长度);
-  锦码值 标准错误 = 新堆串(缓冲[1].字节, 缓冲[1].长度);
-  free(缓冲[0].字节);
-  free(缓冲[1].字节);
+  锦码值 标准输出 = 封存堆串(去处[0].长度);
+  if (!锦码_腾出堆串空间(去处[1].长度)) 报告输出放不下(命令, 主堆已满, 去处);
+  锦码值 标准错误 = 新堆串(去处[1].字节, 去处[1].长度);
+  free(去处[1].字节);
   return 新元组({爻值(正常退出且为零(状态)), 标准输出, 标准错误});
 }
 

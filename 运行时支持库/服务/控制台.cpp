@@ -1,26 +1,21 @@
 // Console output.
 //
-// The bytes written are the string's bytes up to its first zero byte: the
-// platform's string operations stop there. Results of writing are ignored;
-// a write to a closed stream is lost and the call still gives null.
+// A text is written by its length, zero bytes included. Results of writing
+// are ignored; a write to a closed stream is lost and the call still gives
+// null (the runtime ignores SIGPIPE, so a reader that has gone ends nothing).
 #include "控制台.h"
 
-#include <cstdio>
+void 写出串(锦码值 文本, FILE* 流) { fwrite(串字节(文本), 1, 串长(文本), 流); }
 
-锦码值 锦码_打印字符串(锦码值 文本) {
-  fputs(串字节(文本), stdout);
-  fflush(stdout);
+static 锦码值 写出并冲刷(锦码值 文本, FILE* 流, bool 换行) {
+  写出串(文本, 流);
+  if (换行) fputc('\n', 流);
+  fflush(流);
   return 空值();
 }
 
-锦码值 锦码_打印行(锦码值 文本) {
-  printf("%s\n", 串字节(文本));
-  fflush(stdout);
-  return 空值();
-}
+锦码值 锦码_打印字符串(锦码值 文本) { return 写出并冲刷(文本, stdout, false); }
 
-锦码值 锦码_标准错误打印行(锦码值 文本) {
-  fprintf(stderr, "%s\n", 串字节(文本));
-  fflush(stderr);
-  return 空值();
-}
+锦码值 锦码_打印行(锦码值 文本) { return 写出并冲刷(文本, stdout, true); }
+
+锦码值 锦码_标准错误打印行(锦码值 文本) { return 写出并冲刷(文本, stderr, true); }

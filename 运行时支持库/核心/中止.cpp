@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "锦码.h"
+#include "运行时支持库/服务/控制台.h"
 
 void 报错并中止(const char* 消息) {
   fprintf(stderr, "%s\n", 消息);
@@ -14,7 +15,8 @@ void 报错并中止(const char* 消息) {
 }
 
 void 锦码_运行时报错并中止(锦码值 消息, 锦码值 值) {
-  fprintf(stderr, "%s\n", 串字节(消息));
+  写出串(消息, stderr);
+  fputc('\n', stderr);
   打印锦码值(值, 0);
   fflush(stderr);
   abort();
@@ -88,7 +90,9 @@ void 打印锦码值(锦码值 值, int 深度) {
 }
 
 锦码值 锦码_打印通用值(锦码值 标签, 锦码值 值) {
-  fprintf(stderr, "[锦码通用值打印] %s: ", 串字节(标签));
+  fputs("[锦码通用值打印] ", stderr);
+  写出串(标签, stderr);
+  fputs(": ", stderr);
   打印锦码值(值, 0);
   fputc('\n', stderr);
   return 空值();

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "堆内部.h"
+#include "运行时支持库/服务/信号.h"
 #include "异常.h"
 #include "锦码.h"
 
@@ -63,6 +64,19 @@ static void 配置并分配堆() {
   if (为负 || !锦码_初始化主堆(槽数, 最大堆大小值)) 报错并中止("无法初始化主堆");
 }
 
+bool 锦码栈受地址空间所限;
+
+// The default stack when the system grants it; else half of the largest
+// range it grants (the other half stays for the platform's allocator), down
+// to a small floor. 0 when not even that.
+static uint64_t 默认栈可得字节() {
+  constexpr uint64_t 最少字节 = UINT64_C(1) << 20;
+  uint64_t 可得 = 可预留字节(最少字节, 默认栈大小 * 16);
+  if (可得 == 默认栈大小 * 16 || 可得 == 0) return 可得;
+  锦码栈受地址空间所限 = true;
+  return 可得 / 2 > 最少字节 ? 可得 / 2 / 16 * 16 : 最少字节;
+}
+
 static void 配置并分配栈() {
   bool 已设置;
   int64_t n = 读取环境数值("QL_GC_INITIAL_STACK_SIZE_MB", &已设置);
@@ -71,9 +85,12 @@ static void 配置并分配栈() {
   // A setting of 0, a negative one or one past the address space cannot be
   // mapped; the check on n keeps the shift from wrapping into a small size.
   bool 可映射 = 已设置 ? (n > 0 && n < (INT64_C(1) << 23)) : true;
-  void* p = 可映射 ? mmap(nullptr, 栈大小 * 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
-                   : MAP_FAILED;
-  if (p == MAP_FAILED) 报错并中止("无法分配锦码栈；请检查 QL_GC_INITIAL_STACK_SIZE_MB 的设置");
+  if (!已设置) 栈大小 = 默认栈可得字节() / 16;
+  void* p = 可映射 && 栈大小 ? mmap(nullptr, 栈大小 * 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                           : MAP_FAILED;
+  if (p == MAP_FAILED)
+    报错并中止(已设置 ? "无法分配锦码栈；请检查 QL_GC_INITIAL_STACK_SIZE_MB 的设置"
+                      : "无法分配锦码栈；系统给不出地址空间，请放宽进程地址空间上限（ulimit -v）");
   锦码栈开始 = static_cast<锦码值*>(p);
   锦码栈结束 = 锦码栈开始 + 栈大小;
   锦码内部::锦码栈垃圾回收阈值 = 锦码栈开始 + static_cast<uint64_t>(static_cast<double>(栈大小) * 80 / 100);
@@ -81,6 +98,7 @@ static void 配置并分配栈() {
 }
 
 void 锦码_初始化运行时(int argc, char** argv) {
+  设置运行时信号处置();
   锦码_隐藏运行时标记(argc, argv);
   配置并分配堆();
   const char* 调试 = getenv("QL_GC_DEBUG_FLAG");

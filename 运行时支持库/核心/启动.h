@@ -8,8 +8,8 @@
 extern int32_t 全局参数数量;
 extern char** 全局参数值;
 
-// Everything main does before entering the program: hides the runtime's
-// flag from the arguments, reads the size settings, maps the heap and the
+// Everything main does before entering the program: sets the runtime's own
+// signal dispositions, hides the runtime's flag from the arguments, reads the size settings, maps the heap and the
 // stack, installs the outermost handler and seeds rand. Ends the process
 // with a message and status 1 when the heap or the stack cannot be had.
 void 锦码_初始化运行时(int argc, char** argv);

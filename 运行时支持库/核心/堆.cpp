@@ -36,15 +36,12 @@ static uint64_t 最大堆大小 = 默认最大堆大小;
 static 锦码值* 新堆;
 static 锦码值* 新堆结束;
 static bool 应扩展堆;
-// The reservation behind the current block (its end is where in-place
-// growth stops).
-static 锦码值* 当前堆预留结束;
 
 static 锦码值* 垃圾回收根[垃圾回收根上限];
 static int32_t 垃圾回收根数量;
 
 // ---------------------------------------------------------------------------
-// Blocks
+// Address space and blocks
 // ---------------------------------------------------------------------------
 static uint64_t 页大小() {
   static const uint64_t 页 = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
@@ -56,82 +53,165 @@ static uint64_t 按页取整(uint64_t 字节) {
   return (字节 + 页 - 1) / 页 * 页;
 }
 
+// Address space no one may touch yet; nullptr when the system refuses it.
+static void* 预留(uint64_t 字节) {
+  void* p = mmap(nullptr, 字节, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+static bool 能预留(uint64_t 字节) {
+  void* p = 预留(字节);
+  if (p) munmap(p, 字节);
+  return p != nullptr;
+}
+
+uint64_t 可预留字节(uint64_t 最少, uint64_t 最多) {
+  最少 = 按页取整(最少);
+  最多 = 按页取整(最多);
+  if (能预留(最多)) return 最多;
+  if (!能预留(最少)) return 0;
+  uint64_t 可得页 = 最少 / 页大小(), 不可得页 = 最多 / 页大小();
+  while (不可得页 - 可得页 > 1) {
+    uint64_t 中 = 可得页 + (不可得页 - 可得页) / 2;
+    (能预留(中 * 页大小()) ? 可得页 : 不可得页) = 中;
+  }
+  return 可得页 * 页大小();
+}
+
+// A block: its start, how far it may grow in place, and how many of its
+// bytes are readable and writable.
 struct 堆块 {
   锦码值* 开始;
   锦码值* 预留结束;
+  uint64_t 已提交字节;
 };
 
-// Reserves room for the maximum heap size (never less than the block itself)
-// and commits the first 槽数 slots, zero-filled. Falls back to an exact
-// mapping when the reservation is refused. Returns {nullptr} on failure.
-static 堆块 映射堆块(uint64_t 槽数) {
-  if (槽数 == 0 || 槽数 > UINT64_MAX / 16 / 2) return {nullptr, nullptr};
-  uint64_t 提交字节 = 按页取整(槽数 * 16);
-  uint64_t 预留槽数 = 最大堆大小 > 槽数 ? 最大堆大小 : 槽数;
-  uint64_t 预留字节 = 预留槽数 <= UINT64_MAX / 16 / 2 ? 按页取整(预留槽数 * 16) : 提交字节;
-  void* p = mmap(nullptr, 预留字节, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED) {
-    预留字节 = 提交字节;
-    p = mmap(nullptr, 预留字节, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED) return {nullptr, nullptr};
-  }
-  if (mprotect(p, 提交字节, PROT_READ | PROT_WRITE) != 0) {
-    munmap(p, 预留字节);
-    return {nullptr, nullptr};
-  }
-  auto* 开始 = static_cast<锦码值*>(p);
-  return {开始, reinterpret_cast<锦码值*>(static_cast<char*>(p) + 预留字节)};
+// What one block reserves: the maximum heap size when the system grants
+// room for two such blocks and the rest of the process, else a share of the
+// room it grants (see 定下每块预留).
+static uint64_t 每块预留字节;
+// Room kept beside the two blocks for the managed stack and the platform's
+// allocator when the whole maximum heap fits twice.
+static constexpr uint64_t 其余所需字节 = UINT64_C(1) << 30;
+
+static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 16); }
+
+// A copying collection needs a second block, so the address space is
+// shared out in pairs: when two whole maximum heaps do not fit (an
+// address-space limit, a maximum beyond the machine's), each block gets its
+// size plus a quarter of what is left beyond two of them, and the remaining
+// half of that stays free for the stack and the allocator.
+// Returns whether two blocks fit at all.
+static bool 定下每块预留(uint64_t 块, uint64_t 最大) {
+  uint64_t 全部 = 2 * 最大 + 其余所需字节;
+  uint64_t 可得 = 可预留字节(块, 全部);
+  if (可得 == 全部)
+    每块预留字节 = 最大;
+  else if (可得 >= 2 * 块)
+    每块预留字节 = 按页取整(块 + (可得 - 2 * 块) / 4);
+  else
+    每块预留字节 = 块;
+  return 可得 >= 2 * 块;
+}
+
+// Large pages make faulting in a fresh block cost a fraction of small ones,
+// except at the block's start: a short run (the usage line) touches only a
+// few pages there, and clearing a whole large page for them would cost it
+// more than the rest of its work.
+static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
+#ifdef MADV_HUGEPAGE
+  constexpr uint64_t 小页部分字节 = UINT64_C(2) << 20;
+  if (从 < 小页部分字节) 从 = 小页部分字节;
+  if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
+#endif
+}
+
+static bool 提交(堆块* 块, uint64_t 字节) {
+  if (字节 <= 块->已提交字节) return true;
+  char* 基址 = reinterpret_cast<char*>(块->开始);
+  if (mprotect(基址 + 块->已提交字节, 字节 - 块->已提交字节, PROT_READ | PROT_WRITE) != 0) return false;
+  建议大页(基址, 块->已提交字节, 字节);
+  块->已提交字节 = 字节;
+  return true;
 }
 
 static void 释放堆块(堆块 块) {
   munmap(块.开始, static_cast<size_t>(reinterpret_cast<char*>(块.预留结束) - reinterpret_cast<char*>(块.开始)));
 }
 
-// The block a collection left behind, kept for the next collection: clearing
-// the part that was used costs far less than mapping and faulting in a fresh
-// block every time.
-static 堆块 备用块;
-static uint64_t 备用块已提交槽数;
-static uint64_t 备用块已用槽数;
-// A block that used more than this is handed back to the system instead of
-// kept, so a large heap does not stay resident twice between collections;
-// the next collection maps a fresh block, zero-filled by the system. (Its
-// pages cannot be cleared by discarding them with madvise: MADV_DONTNEED
-// zero-fills private pages on Linux, but on macOS it leaves them as they
-// were.)
-static constexpr uint64_t 清零上限槽数 = 1u << 24;
+// A block with at least 槽数 slots committed and zero-filled, reserving the
+// larger of its size and the share of 定下每块预留 (less when the system now
+// grants less). Returns {nullptr} when it cannot be had.
+static 堆块 映射堆块(uint64_t 槽数) {
+  if (槽数 == 0 || 槽数 > UINT64_MAX / 16 / 4) return {nullptr, nullptr, 0};
+  uint64_t 字节 = 块字节(槽数);
+  uint64_t 预留字节 = 可预留字节(字节, 每块预留字节 > 字节 ? 每块预留字节 : 字节);
+  void* p = 预留字节 ? 预留(预留字节) : nullptr;
+  if (!p) return {nullptr, nullptr, 0};
+  堆块 块 = {static_cast<锦码值*>(p), reinterpret_cast<锦码值*>(static_cast<char*>(p) + 预留字节), 0};
+  if (!提交(&块, 字节)) {
+    释放堆块(块);
+    return {nullptr, nullptr, 0};
+  }
+  return 块;
+}
 
-static void 留作备用(堆块 块, uint64_t 已提交槽数, uint64_t 已用槽数) {
-  if (备用块.开始) 释放堆块(备用块);
-  备用块 = {nullptr, nullptr};
-  if (已用槽数 > 清零上限槽数) {
+// The current block (its reservation's end is where in-place growth stops).
+static 堆块 当前块;
+
+// The block a collection left behind, holding no memory (its used pages
+// moved into the new block or went back to the system): its reservation
+// waits for the next collection, so that only one block is resident between
+// collections.
+static 堆块 备用块;
+
+// Replaces the used pages with fresh zero-filled ones in place: the system
+// takes the memory back and the block stays reserved and writable. (Mapping
+// over them is the portable way: MADV_DONTNEED zero-fills private pages on
+// Linux, but on macOS it leaves them as they were.)
+static bool 交还页面(堆块 块, uint64_t 已用字节) {
+  if (已用字节 == 0) return true;
+  void* p = mmap(块.开始, 已用字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  if (p == MAP_FAILED) return false;
+  建议大页(static_cast<char*>(p), 0, 已用字节);
+  return true;
+}
+
+#ifdef MREMAP_FIXED
+// Where the system can move pages, page tables and all (Linux), the old
+// block's used pages move under the new block's free part and are cleared
+// there: they serve the allocations up to the next collection, so the
+// system neither allocates nor clears a page for them, and still only one
+// block is resident. What does not fit stays to be handed back.
+static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码值* 空闲开始, 锦码值* 新结束) {
+  uint64_t 页 = 页大小();
+  uint64_t 目的 = 按页取整(reinterpret_cast<uint64_t>(空闲开始));
+  uint64_t 尽头 = reinterpret_cast<uint64_t>(新结束) / 页 * 页;
+  uint64_t 字节 = 旧已用字节 / 页 * 页;
+  if (尽头 <= 目的) return;
+  if (字节 > 尽头 - 目的) 字节 = 尽头 - 目的;
+  void* 到 = reinterpret_cast<void*>(目的);
+  if (字节 == 0 || mremap(旧开始, 字节, 字节, MREMAP_MAYMOVE | MREMAP_FIXED, 到) == MAP_FAILED) return;
+  memset(到, 0, 字节);
+}
+#endif
+
+static void 留作备用(堆块 块, uint64_t 已用槽数) {
+  if (!交还页面(块, 按页取整(已用槽数 * 16))) {
     释放堆块(块);
     return;
   }
   备用块 = 块;
-  备用块已提交槽数 = 已提交槽数;
-  备用块已用槽数 = 已用槽数;
 }
 
-// A zero-filled block of 槽数 committed slots: the spare one when it can
-// hold them, else a new mapping. Only the spare's used part can be non-zero
-// (above its allocation pointer it stayed zero), and that part is cleared.
+// A zero-filled block of 槽数 committed slots: the spare one when its
+// reservation holds them, else a new mapping.
 static 堆块 取得堆块(uint64_t 槽数) {
   堆块 块 = 备用块;
-  备用块 = {nullptr, nullptr};
-  if (!块.开始 || 槽数 > static_cast<uint64_t>(块.预留结束 - 块.开始)) {
-    if (块.开始) 释放堆块(块);
-    return 映射堆块(槽数);
-  }
-  memset(块.开始, 0, 备用块已用槽数 * 16);
-  uint64_t 旧字节 = 按页取整(备用块已提交槽数 * 16);
-  uint64_t 新字节 = 按页取整(槽数 * 16);
-  if (新字节 > 旧字节 &&
-      mprotect(reinterpret_cast<char*>(块.开始) + 旧字节, 新字节 - 旧字节, PROT_READ | PROT_WRITE) != 0) {
-    释放堆块(块);
-    return 映射堆块(槽数);
-  }
-  return 块;
+  备用块 = {nullptr, nullptr, 0};
+  if (块.开始 && 槽数 <= static_cast<uint64_t>(块.预留结束 - 块.开始) && 提交(&块, 块字节(槽数))) return 块;
+  if (块.开始) 释放堆块(块);
+  return 映射堆块(槽数);
 }
 
 static uint64_t 槽数之差(const 锦码值* 从, const 锦码值* 到) { return static_cast<uint64_t>(到 - 从); }
@@ -142,17 +222,33 @@ static 锦码值* 阈值位置(锦码值* 开始, uint64_t 槽数) {
 
 bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   最大堆大小 = 最大槽数;
-  堆块 块 = 映射堆块(槽数);
-  if (!块.开始) return false;
-  当前堆 = 块.开始;
-  当前堆结束 = 块.开始 + 槽数;
-  当前堆预留结束 = 块.预留结束;
-  锦码_当前堆垃圾回收阈值 = 阈值位置(块.开始, 槽数);
-  锦码_当前分配指针 = 块.开始;
+  if (槽数 == 0 || 槽数 > UINT64_MAX / 16 / 4) return false;
+  uint64_t 最大 = 最大堆大小 > 槽数 ? 最大堆大小 : 槽数;
+  bool 成对 = 定下每块预留(块字节(槽数), 块字节(最大 <= UINT64_MAX / 16 / 4 ? 最大 : 槽数));
+  当前块 = 映射堆块(槽数);
+  if (!当前块.开始) return false;
+  // The second block is reserved now, while the address space is there.
+  if (成对) 备用块 = 映射堆块(槽数);
+  当前堆 = 当前块.开始;
+  当前堆结束 = 当前块.开始 + 槽数;
+  锦码_当前堆垃圾回收阈值 = 阈值位置(当前块.开始, 槽数);
+  锦码_当前分配指针 = 当前块.开始;
   return true;
 }
 
-[[noreturn]] static void 堆已用尽() {
+static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 16 / (1 << 20); }
+
+// Which bound stopped the block, and the setting that moves it.
+static void 说明堆上限() {
+  uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
+  if (预留槽数 >= 最大堆大小)
+    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节(最大堆大小));
+  else
+    fprintf(stderr, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高\n",
+            兆字节(预留槽数), 兆字节(最大堆大小));
+}
+
+static void 打印堆状态() {
   fprintf(stderr,
           "[运行时栈] 堆空间已经用尽，且当前尚不能执行垃圾回收。\n"
           "堆开始 %p，堆结束 %p，垃圾回收阈值 %p，分配指针 %p\n"
@@ -160,34 +256,53 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
           static_cast<void*>(当前堆), static_cast<void*>(当前堆结束),
           static_cast<void*>(锦码_当前堆垃圾回收阈值), static_cast<void*>(锦码_当前分配指针),
           当前堆结束 - 当前堆, 锦码_当前分配指针 - 当前堆, 锦码_当前堆垃圾回收阈值 - 当前堆);
-  报错并中止("主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生");
 }
 
-void 锦码_扩展当前堆(uint64_t 槽数) {
+static constexpr char 堆已用尽消息[] = "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生";
+
+void 锦码_堆空间用尽() {
+  打印堆状态();
+  说明堆上限();
+  报错并中止(堆已用尽消息);
+}
+
+bool 锦码_尝试扩展当前堆(uint64_t 槽数) {
   uint64_t 已用 = 槽数之差(当前堆, 锦码_当前分配指针);
-  uint64_t 可达 = 槽数之差(当前堆, 当前堆预留结束);
-  if (槽数 > 可达 - 已用) 堆已用尽();
+  uint64_t 可达 = 槽数之差(当前堆, 当前块.预留结束);
+  if (槽数 > 可达 - 已用) return false;
   uint64_t 需要 = 已用 + 槽数;
   // Commit in steps of at least an eighth of the block, so that a service
   // appending many small results does not call mprotect for each.
   uint64_t 现有 = 槽数之差(当前堆, 当前堆结束);
   uint64_t 目标 = 需要 > 现有 + 现有 / 8 ? 需要 : 现有 + 现有 / 8;
   if (目标 > 可达) 目标 = 可达;
-  uint64_t 旧字节 = 按页取整(现有 * 16);
-  uint64_t 新字节 = 按页取整(目标 * 16);
-  if (新字节 > 旧字节 &&
-      mprotect(reinterpret_cast<char*>(当前堆) + 旧字节, 新字节 - 旧字节, PROT_READ | PROT_WRITE) != 0)
-    堆已用尽();
+  if (!提交(&当前块, 块字节(目标))) return false;
   当前堆结束 = 当前堆 + 目标;
+  return true;
+}
+
+void 锦码_扩展当前堆(uint64_t 槽数) {
+  if (!锦码_尝试扩展当前堆(槽数)) 锦码_堆空间用尽();
+}
+
+bool 锦码_腾出堆串空间(uint64_t 字节数) {
+  uint64_t 槽数 = 堆串槽数(字节数 + 1);
+  return 槽数 <= 槽数之差(锦码_当前分配指针, 当前堆结束) || 锦码_尝试扩展当前堆(槽数);
+}
+
+锦码值 封存堆串(uint64_t 长度) {
+  uint64_t a = 长度 + 1;
+  锦码值* 头 = 锦码_当前分配指针;
+  锦码_当前分配指针 += 堆串槽数(a);
+  *头 = 字节串头值(a);
+  reinterpret_cast<char*>(头 + 1)[长度] = '\0';
+  return 堆串引用(头, a);
 }
 
 锦码值 新堆串(uint64_t 长度) {
   if (长度 > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
-  uint64_t a = 长度 + 1;
-  锦码值* 头 = 分配槽位(堆串槽数(a));
-  *头 = 字节串头值(a);
-  reinterpret_cast<char*>(头 + 1)[长度] = '\0';
-  return 堆串引用(头, a);
+  if (!锦码_腾出堆串空间(长度)) 锦码_堆空间用尽();
+  return 封存堆串(长度);
 }
 
 锦码值 新堆串(const char* 字节, uint64_t 长度) {
@@ -267,10 +382,20 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
   fflush(stderr);
 }
 
+[[noreturn]] static void 栈已溢出() {
+  if (锦码栈受地址空间所限)
+    fprintf(stderr, "锦码栈只得到 %.2f MB，系统给不出更多地址空间；放宽进程地址空间上限（ulimit -v）可以调高\n",
+            兆字节(槽数之差(锦码栈开始, 锦码栈结束)));
+  报错并中止("锦码栈已溢出，请增大栈空间后重试");
+}
+
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) {
   锦码_栈指针 = 被调帧;
-  if (锦码_当前分配指针 > 当前堆结束) 堆已用尽();
-  if (被调帧 >= 锦码栈垃圾回收阈值) 报错并中止("锦码栈已溢出，请增大栈空间后重试");
+  if (锦码_当前分配指针 > 当前堆结束) {
+    打印堆状态();
+    报错并中止(堆已用尽消息);
+  }
+  if (被调帧 >= 锦码栈垃圾回收阈值) 栈已溢出();
   锦码_栈指针 = 被调帧 + 已填槽数;
 
   ++垃圾回收次数;
@@ -284,7 +409,11 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   }
   if (新大小 > 最大堆大小) 新大小 = 最大堆大小 > 旧大小 ? 最大堆大小 : 旧大小;
   堆块 块 = 取得堆块(新大小);
-  if (!块.开始) 报错并中止("无法分配新的主堆");
+  if (!块.开始) {
+    fprintf(stderr, "系统给不出 %.2f MB 地址空间作新的主堆块；放宽进程地址空间上限（ulimit -v）可以解决\n",
+            兆字节(新大小));
+    报错并中止("无法分配新的主堆");
+  }
   新堆 = 块.开始;
   新堆结束 = 块.开始 + 新大小;
 
@@ -303,12 +432,15 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-  留作备用({旧开始, 当前堆预留结束}, 槽数之差(旧开始, 旧结束), 槽数之差(旧开始, 旧分配指针));
+#ifdef MREMAP_FIXED
+  移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 16, a, 新堆结束);
+#endif
+  留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);
 
+  当前块 = 块;
   当前堆 = 新堆;
   当前堆结束 = 新堆结束;
-  当前堆预留结束 = 块.预留结束;
   锦码_当前分配指针 = a;
   锦码_当前堆垃圾回收阈值 = 阈值位置(新堆, 新大小);
   新堆 = nullptr;

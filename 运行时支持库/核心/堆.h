@@ -14,9 +14,16 @@
 extern 锦码值* 锦码_当前分配指针;
 extern 锦码值* 当前堆结束;
 
-// Slow path of allocation: grows the block in place up to the maximum heap
-// size, or stops the program with the heap-exhausted messages.
+// Slow path of allocation: grows the block in place so that 槽数 more slots
+// fit above the allocation pointer, up to the block's reservation (the
+// maximum heap size, or less where the system grants less address space).
+// The first form says whether it could; the second stops the program with
+// the heap-exhausted messages when it cannot.
+bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 void 锦码_扩展当前堆(uint64_t 槽数);
+// The heap-exhausted stop, naming the limit that was reached and the
+// setting that raises it.
+[[noreturn]] void 锦码_堆空间用尽();
 
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero).
@@ -33,6 +40,14 @@ inline 锦码值* 分配槽位(uint64_t 槽数) {
 锦码值 新堆串(uint64_t 长度);
 // A heap string holding a copy of n bytes.
 锦码值 新堆串(const char* 字节, uint64_t 长度);
+// A heap string written in place, for a service that learns its length only
+// as the bytes arrive: they go to 堆串写入处(), 锦码_腾出堆串空间(n) makes
+// room there for n bytes (false when the heap cannot grow that far), and
+// 封存堆串(n) turns the first n into the string. Nothing may allocate in
+// between, and n stays within 字节串长度上限.
+inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分配指针 + 1); }
+bool 锦码_腾出堆串空间(uint64_t 字节数);
+锦码值 封存堆串(uint64_t 长度);
 
 inline 锦码值 新元组(std::initializer_list<锦码值> 元素值) {
   uint64_t n = 元素值.size();

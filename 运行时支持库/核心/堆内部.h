@@ -13,9 +13,17 @@ inline constexpr int32_t 垃圾回收根上限 = 65536;
 extern 锦码值* 当前堆;
 extern bool 垃圾回收调试标记;
 
-// Maps the first block of 初始槽数 zeroed slots, able to grow to 最大槽数;
-// false when it cannot be had.
+// Maps the first block of 初始槽数 zeroed slots, and reserves room for it to
+// grow in towards 最大槽数 and for the second block a collection needs, as
+// far as the system grants address space; false when not even the block can
+// be had.
 bool 锦码_初始化主堆(uint64_t 初始槽数, uint64_t 最大槽数);
+// The most bytes, between 最少 and 最多 (page multiples), one mapping can
+// have at this moment; 0 when not even 最少.
+uint64_t 可预留字节(uint64_t 最少, uint64_t 最多);
+// The managed stack got less than its default size because the system would
+// not grant more address space (start-up sets it, the overflow stop says so).
+extern bool 锦码栈受地址空间所限;
 int32_t 锦码_垃圾回收根数量();
 // Collections so far.
 uint64_t 锦码_垃圾回收次数();

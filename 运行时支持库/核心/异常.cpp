@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "运行时支持库/服务/控制台.h"
+
 锦码值 当前异常处理器;
 
 static 锦码值* 续延异常表;
@@ -60,7 +62,7 @@ static 跳转 全局异常处理器(锦码值* 帧) {
   fputs("尝试打印异常值（打印过程也可能失败）：\n", stderr);
   fflush(stderr);
   if (是字节串(异常值))
-    fputs(串字节(异常值), stderr);
+    写出串(异常值, stderr);  // whole: a zero byte in a captured output must not hide the rest
   else
     打印锦码值(异常值, 0);  // only texts are raised by the library; show anything else faithfully
   fputc('\n', stderr);

@@ -91,10 +91,12 @@ _DEAD_PROXY = "http://127.0.0.1:9"
 
 # The recorder installed as bin/gh: runs the real client with the same
 # arguments, passes its outputs and status through, and appends the call to
-# the call log.
+# the call log. A call killed by a signal is not logged.
 _RECORDER = '''\
 #!{python}
-import json, subprocess, sys
+import json, signal, subprocess, sys
+# A Ctrl-C ends the recorder as it ends the client: at once and silently.
+signal.signal(signal.SIGINT, signal.SIG_DFL)
 p = subprocess.run([{real!r}] + sys.argv[1:],
                    stdout=subprocess.PIPE, stderr=subprocess.PIPE)
 sys.stdout.buffer.write(p.stdout)
@@ -365,6 +367,21 @@ class EmulatedGitHub:
             if asset is None:
                 raise KeyError("release %s has no asset %s" % (tag, name))
             asset["jammed"] = True
+
+    def hold(self, tag, action, skip=0, times=1):
+        """After `skip` requests of `action` on release `tag`, the next
+        `times` wait until released: "upload" the POST of an upload, before
+        its body is read; "download" the storage GET, before it answers.
+        The Nth hold taken creates hold-taken.N and held.N in `hold_dir`
+        and waits while held.N exists (at most a minute); when dropped.N
+        exists then, the request is answered 400 and changes nothing."""
+        with self.store.transaction() as (db, faults):
+            faults.setdefault("holds", {})["%s:%s" % (action, tag)] = {
+                "skip": skip, "remaining": times}
+
+    @property
+    def hold_dir(self):
+        return self.store.hold_dir
 
     def clear_faults(self):
         with self.store.transaction() as (db, faults):

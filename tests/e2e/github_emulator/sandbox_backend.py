@@ -66,6 +66,15 @@ class RealGh(ReleaseBackend):
         # streams are not a terminal, as they never are under the tool.
         pass
 
+    # holds
+
+    @property
+    def hold_dir(self):
+        return self.github.hold_dir
+
+    def hold(self, tag, action, skip=0, times=1):
+        self.github.hold(tag, action, skip, times)
+
     # what ran
 
     def calls(self):

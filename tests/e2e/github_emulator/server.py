@@ -42,6 +42,7 @@ import hmac
 import http
 import http.server
 import json
+import os
 import re
 import secrets
 import socket
@@ -325,7 +326,53 @@ class Emulator:
             self.store.remove_asset(db, asset)
             return Response.empty(204)
 
+    # ------------------------------------------------------------ holds
+
+    # How long a held request waits at most for the test to release it.
+    HOLD_LIMIT = 60
+
+    def _take_hold(self, faults, action, tag):
+        """Under the store's lock: the number of the hold this request takes
+        (see EmulatedGitHub.hold), or None."""
+        armed = faults.get("holds", {}).get("%s:%s" % (action, tag))
+        if not armed:
+            return None
+        if armed["skip"] > 0:
+            armed["skip"] -= 1
+            return None
+        if armed["remaining"] <= 0:
+            return None
+        armed["remaining"] -= 1
+        folder = self.store.hold_dir
+        os.makedirs(folder, exist_ok=True)
+        n = sum(1 for name in os.listdir(folder)
+                if name.startswith("hold-taken.")) + 1
+        open(os.path.join(folder, "held.%d" % n), "w").close()
+        open(os.path.join(folder, "hold-taken.%d" % n), "w").close()
+        return n
+
+    def _wait_while_held(self, n):
+        """Returns when the test releases hold `n`; raises when it drops it
+        (the client is gone: the request is answered, not acted on)."""
+        marker = os.path.join(self.store.hold_dir, "held.%d" % n)
+        deadline = time.monotonic() + self.HOLD_LIMIT
+        while os.path.exists(marker) and time.monotonic() < deadline:
+            time.sleep(0.02)
+        if os.path.exists(os.path.join(self.store.hold_dir, "dropped.%d" % n)):
+            raise HTTPError(400, b"held request dropped\n",
+                            {"Content-Type": "text/plain"})
+
+    def _hold_upload(self, repo, rid):
+        with self.store.transaction() as (db, faults):
+            held = faults.get("holds") and self._take_hold(
+                faults, "upload", self._release(db, repo, rid)["tag_name"])
+        if held:
+            self._wait_while_held(held)
+
     def do_upload_asset(self, request, repo, rid):
+        # Held before the body is read: the client is still sending, with
+        # the old asset already deleted when it replaces one.
+        self._hold_upload(repo, rid)
         query = urllib.parse.parse_qs(request.query, keep_blank_values=True)
         name = query.get("name", [""])[0]
         label = query.get("label", [""])[0]
@@ -390,6 +437,9 @@ class Emulator:
             data = self.store.read_blob(aid)
             tag = db["releases"][str(asset["release_id"])]["tag_name"]
             cut = self._take_download_cut(faults, tag)
+            held = self._take_hold(faults, "download", tag)
+        if held:
+            self._wait_while_held(held)
         headers = {"Content-Disposition": "attachment; filename=%s"
                    % urllib.parse.quote(asset["name"]),
                    "Last-Modified": time.strftime(

@@ -5,6 +5,8 @@ Layout of the folder:
     db.json         users and tokens, repositories, releases, assets
     blobs/<id>      the bytes of asset <id>
     faults.json     faults still armed (see `Store.arm_*`)
+    holds/          the requests kept waiting for a test (see
+                    EmulatedGitHub.hold)
     requests.jsonl  one JSON object per request served, in order
     lock            taken with flock around every read-modify-write
 
@@ -42,6 +44,7 @@ class Store:
         self.faults_path = os.path.join(self.folder, "faults.json")
         self.log_path = os.path.join(self.folder, "requests.jsonl")
         self.lock_path = os.path.join(self.folder, "lock")
+        self.hold_dir = os.path.join(self.folder, "holds")
 
     # ----------------------------------------------------------- plumbing
 
