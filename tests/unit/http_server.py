@@ -6,6 +6,7 @@ POST answers 201 with the request body echoed back. Both report the Host
 header they received in X-Received-Host. Runs until it is terminated.
 """
 import http.server
+import os
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -31,5 +32,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
-print(server.server_address[1], flush=True)
+# One write with the whole line, and nothing more on standard output.
+os.write(1, b"%d\n" % server.server_address[1])
 server.serve_forever()

@@ -204,9 +204,16 @@ class 蟒蛇服务器 {
     if (posix_spawnp(&进程_, 程序, &动作, nullptr, 实参, environ) != 0) 进程_ = -1;
     posix_spawn_file_actions_destroy(&动作);
     close(管道[1]);
-    char 行[16] = {};
-    if (进程_ > 0 && 等待其一(管道[0], 管道[0], 10000) == 管道[0] && read(管道[0], 行, sizeof 行 - 1) > 0)
-      端口_ = atoi(行);
+    // The port line may arrive in more than one piece; the pipe stays open
+    // until all of it has been read, so the server never writes into a
+    // closed pipe.
+    std::string 行;
+    char 块[16];
+    ssize_t n = 0;
+    while (进程_ > 0 && 行.find('\n') == std::string::npos && 等待其一(管道[0], 管道[0], 10000) == 管道[0] &&
+           (n = read(管道[0], 块, sizeof 块)) > 0)
+      行.append(块, static_cast<size_t>(n));
+    if (行.find('\n') != std::string::npos) 端口_ = atoi(行.c_str());
     close(管道[0]);
     EXPECT_GT(端口_, 0) << "python3 " << 脚本 << " did not report its port";
   }
