@@ -31,6 +31,10 @@ struct 锦码定义 {
   锦码值 常量值;
   函数体 体;          // 函数: the closure's body; 求值: run with null, the result is the value
   const 锦码值* 源;   // 复制: the slot whose value is copied; 同体: the closure whose code a fresh one shares
+  // 函数 of several arguments: the body entered when a call supplies them all,
+  // registered by the initialiser when it makes the closure.
+  函数体 直接入口 = nullptr;
+  int 实参数 = 1;
 };
 
 // ---------------------------------------------------------------------------
@@ -98,58 +102,80 @@ constexpr 函数体 锦码_直接转发入口(std::index_sequence<I...>) {
   return &锦码_直接转发体<服务, I...>;
 }
 
-// The first-application entry of a curried function, registered with its
-// direct entry when it takes more than one argument.
+// A curried function's first-application entry, its direct entry (for more
+// than one argument) and its arity.
+struct 锦码柯里入口 {
+  函数体 入口;
+  函数体 直接入口;
+  int 实参数;
+};
 template <函数体 终体, 函数体 直接入口, int 实参个数>
-函数体 锦码_登记的柯里入口() {
-  constexpr 函数体 入口 = 锦码_柯里化<终体, 实参个数>();
-  if constexpr (实参个数 > 1) {
-    static const bool 已登记 = (锦码_登记直接入口(入口, 直接入口, 实参个数), true);
+constexpr 锦码柯里入口 锦码_柯里入口() {
+  return {锦码_柯里化<终体, 实参个数>(), 实参个数 > 1 ? 直接入口 : nullptr, 实参个数};
+}
+
+// The entries of a function that forwards its arguments to 服务, and of one
+// whose work is done by the body 体.
+template <auto 服务>
+constexpr 锦码柯里入口 锦码_服务柯里入口() {
+  constexpr int n = 锦码_服务元数<decltype(服务)>::值;
+  return 锦码_柯里入口<&锦码_转发体<服务>, 锦码_直接转发入口<服务>(std::make_index_sequence<n>()),
+                       (n == 0 ? 1 : n)>();
+}
+template <auto 体>
+constexpr 锦码柯里入口 锦码_体柯里入口() {
+  return 锦码_柯里入口<锦码入口<体>, &锦码_直接进入<体>, 锦码_体元数<体>>();
+}
+
+// A closure of a curried function made outside a definition table: its
+// direct entry is registered the first time.
+template <函数体 入口, 函数体 直接入口, int 实参数>
+锦码值 锦码_新柯里闭包() {
+  if constexpr (直接入口 != nullptr) {
+    static const bool 已登记 = (锦码_登记直接入口(入口, 直接入口, 实参数), true);
     (void)已登记;
   }
-  return 入口;
+  return 新闭包(入口);
 }
 
-// The entry of a function that forwards its arguments to 服务.
+// A closure that forwards its arguments to 服务 (for tests).
 template <auto 服务>
-函数体 锦码_服务入口() {
-  constexpr int n = 锦码_服务元数<decltype(服务)>::值;
-  return 锦码_登记的柯里入口<&锦码_转发体<服务>, 锦码_直接转发入口<服务>(std::make_index_sequence<n>()),
-                             (n == 0 ? 1 : n)>();
-}
-
-// The entry of a function whose work is done by the body 体.
-template <auto 体>
-函数体 锦码_体入口() {
-  return 锦码_登记的柯里入口<锦码入口<体>, &锦码_直接进入<体>, 锦码_体元数<体>>();
+锦码值 新服务函数() {
+  constexpr 锦码柯里入口 入口 = 锦码_服务柯里入口<服务>();
+  return 锦码_新柯里闭包<入口.入口, 入口.直接入口, 入口.实参数>();
 }
 
 // ---------------------------------------------------------------------------
 // Definition rows
 // ---------------------------------------------------------------------------
-inline 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 值) {
+// Rows are constants: a module's table is static data, made by no code at
+// start-up.
+constexpr 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 值) {
   return {名字, 槽, 定义做法::常量, 值, nullptr, nullptr};
 }
+constexpr 锦码定义 锦码_定义柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
+  return {名字, 槽, 定义做法::函数, 空值(), 入口.入口, nullptr, 入口.直接入口, 入口.实参数};
+}
 template <auto 体>
-inline 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
-  return {名字, 槽, 定义做法::函数, 空值(), 锦码_体入口<体>(), nullptr};
+constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
+  return 锦码_定义柯里函数(名字, 槽, 锦码_体柯里入口<体>());
 }
 template <auto 服务>
-inline 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
-  return {名字, 槽, 定义做法::函数, 空值(), 锦码_服务入口<服务>(), nullptr};
+constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
+  return 锦码_定义柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
 }
 template <auto 体>
-inline 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
+constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
   static_assert(锦码_体元数<体> == 1, "an evaluated definition's body takes the null value");
   return {名字, 槽, 定义做法::求值, 空值(), 锦码入口<体>, nullptr};
 }
-inline 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
+constexpr 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
   return {名字, 槽, 定义做法::复制, 空值(), nullptr, 源};
 }
 // A fresh closure running the code of the closure in 源 (which captures
 // nothing): how an aggregate re-exports a type descriptor or a constructor
 // function as a function of its own.
-inline 锦码定义 定义同体(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
+constexpr 锦码定义 定义同体(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
   return {名字, 槽, 定义做法::同体, 空值(), nullptr, 源};
 }
 
@@ -157,7 +183,8 @@ inline 锦码定义 定义同体(const char* 名字, 锦码值* 槽, const 锦�
 // a definition table (tests, benchmarks, bodies that hand out functions).
 template <auto 体>
 inline 锦码值 新函数() {
-  return 新闭包(锦码_体入口<体>());
+  constexpr 锦码柯里入口 入口 = 锦码_体柯里入口<体>();
+  return 锦码_新柯里闭包<入口.入口, 入口.直接入口, 入口.实参数>();
 }
 
 // ---------------------------------------------------------------------------
@@ -187,15 +214,15 @@ template <typename 聚合, const 锦码值* 源>
 inline 锦码值 锦码_重导槽;
 
 template <typename 聚合, 锦码_字面名 名>
-inline 锦码定义 子模块(锦码值 值 = 空值()) {
+constexpr 锦码定义 子模块(锦码值 值 = 空值()) {
   return 定义常量(名.字节, &锦码_子模块槽<聚合, 名>, 值);
 }
 template <typename 聚合, const 锦码值* 源>
-inline 锦码定义 重导(const char* 名字) {
+constexpr 锦码定义 重导(const char* 名字) {
   return 定义别名(名字, &锦码_重导槽<聚合, 源>, 源);
 }
 template <typename 聚合, const 锦码值* 源>
-inline 锦码定义 重导同体(const char* 名字) {
+constexpr 锦码定义 重导同体(const char* 名字) {
   return 定义同体(名字, &锦码_重导槽<聚合, 源>, 源);
 }
 
