@@ -75,6 +75,15 @@ static 锦码值 依次应用闭包槽[1] = {函数指针(锦码入口<依次应
   return 元组引用(槽, i);
 }
 
+跳转 锦码_逐个调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包,
+                   std::initializer_list<锦码值> 实参值) {
+  return 锦码_调用(帧, 本体, 帧长, 返回序数, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+}
+
+跳转 锦码_逐个尾调用(锦码值* 帧, 锦码值 闭包, std::initializer_list<锦码值> 实参值) {
+  return 锦码_尾调用(帧, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+}
+
 锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值) {
   if (调度循环运行中) 锦码_运行时报错并中止(静态串("锦码_调用闭包只能在调度循环之外使用"), 闭包);
   // A base frame at the stack's start receives the result, like the first

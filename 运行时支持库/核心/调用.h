@@ -310,13 +310,13 @@ consteval bool 锦码_一元体() {
 #define 调用多(闭包, ...)                                                          \
   do {                                                                             \
     return 锦码_调用多(帧, 帧.入口, 本体帧长, __LINE__, 锦码_调用点缓存(), (闭包),  \
-                       {__VA_ARGS__});                                             \
+                       __VA_ARGS__);                                               \
     case 锦码_续点{__LINE__}:;                                                     \
   } while (0)
 
 // Tail calls reuse the frame, whatever the number of arguments.
 #define 尾调用(闭包, 实参值) return 锦码_尾调用(帧, (闭包), (实参值))
-#define 尾调用多(闭包, ...) return 锦码_尾调用多(帧, 锦码_调用点缓存(), (闭包), {__VA_ARGS__})
+#define 尾调用多(闭包, ...) return 锦码_尾调用多(帧, 锦码_调用点缓存(), (闭包), __VA_ARGS__)
 #define 返回(值) return 锦码_返回(帧, (值))
 
 // Raise an exception through 发生事故 (never returns to this body).
@@ -380,32 +380,43 @@ inline 函数体 锦码_直接入口(锦码_调用点& 点, 锦码值 闭包, in
   return 点.直接入口;
 }
 
-inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点, 锦码值 闭包,
-                         std::initializer_list<锦码值> 实参值) {
-  int n = static_cast<int>(实参值.size());
-  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) {
+// The paths for any other closure, applied one argument at a time; kept out
+// of line so that the direct path stays small enough to inline at each site.
+跳转 锦码_逐个调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包,
+                   std::initializer_list<锦码值> 实参值);
+跳转 锦码_逐个尾调用(锦码值* 帧, 锦码值 闭包, std::initializer_list<锦码值> 实参值);
+
+// The arguments go straight into their slots, each written as the two words
+// it was made of: a value assembled in a temporary and copied whole would be
+// read back before its halves have reached the cache.
+template <typename... 值>
+[[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点,
+                                               锦码值 闭包, 值... 实参值) {
+  constexpr int n = sizeof...(实参值);
+  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) [[likely]] {
     锦码值* 被调帧 = 帧 + 帧长;
     锦码_写新帧(被调帧, 帧, 本体, 返回序数);
     被调帧[闭包槽] = 闭包;
-    int i = 0;
-    for (锦码值 v : 实参值) 被调帧[实参槽 + i++] = v;
+    int i = 实参槽;
+    ((被调帧[i++] = 实参值), ...);
     锦码_调用前检查(被调帧, 实参槽 + n);
     return {直接, 被调帧};
   }
-  return 锦码_调用(帧, 本体, 帧长, 返回序数, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+  return 锦码_逐个调用(帧, 本体, 帧长, 返回序数, 闭包, {实参值...});
 }
 
-inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, std::initializer_list<锦码值> 实参值) {
-  int n = static_cast<int>(实参值.size());
-  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) {
-    // The arguments were copied into the list before the frame is reused.
+template <typename... 值>
+[[gnu::always_inline]] inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, 值... 实参值) {
+  constexpr int n = sizeof...(实参值);
+  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) [[likely]] {
+    // The arguments are values already taken, so the frame can be reused.
     帧[结果槽] = 空值();
     帧[序数槽] = 整数值(入口序数);
     帧[闭包槽] = 闭包;
-    int i = 0;
-    for (锦码值 v : 实参值) 帧[实参槽 + i++] = v;
+    int i = 实参槽;
+    ((帧[i++] = 实参值), ...);
     锦码_调用前检查(帧, 实参槽 + n);
     return {直接, 帧};
   }
-  return 锦码_尾调用(帧, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+  return 锦码_逐个尾调用(帧, 闭包, {实参值...});
 }
