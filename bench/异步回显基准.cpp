@@ -34,7 +34,6 @@
 #include "标准库/控制/异步.h"
 #include "标准库/网络/传输控制协议.h"
 #include "标准库/网络/异步传输控制协议.h"
-#include "运行时支持库/核心/构造器.h"
 
 namespace 异步 = 标准库::控制::异步;
 namespace 传输 = 标准库::网络::传输控制协议;

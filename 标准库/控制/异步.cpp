@@ -15,7 +15,6 @@
 #include "运行时支持库/服务/字符串.h"
 #include "运行时支持库/服务/数值.h"
 #include "运行时支持库/服务/引用.h"
-#include "运行时支持库/核心/构造器.h"
 
 namespace 标准库::控制::异步 {
 
