@@ -151,9 +151,9 @@ static int64_t 读状态(锦码值 状态, 状态槽 槽) { return 整数(元素
 static void 写状态(锦码值 状态, 状态槽 槽, int64_t 值) { 元素(状态, 槽) = 整数值(值); }
 
 static 锦码值 步骤等待(锦码值 状态, 锦码值 关注) {
-  return 新构造器(异步::步骤等待序号, {元素(状态, 描述符槽), 关注});
+  return 新构造器(异步::步骤等待序号, 元素(状态, 描述符槽), 关注);
 }
-static 锦码值 步骤完成(锦码值 值) { return 新构造器(异步::步骤完成序号, {值}); }
+static 锦码值 步骤完成(锦码值 值) { return 新构造器(异步::步骤完成序号, 值); }
 static bool 是(锦码值 结果, uint64_t 序号) { return 构造序号(结果) == 序号; }
 
 // Advances one connection as far as it goes without blocking. The state

@@ -159,11 +159,16 @@ static 堆块 映射堆块(uint64_t 槽数) {
 // The current block (its reservation's end is where in-place growth stops).
 static 堆块 当前块;
 
-// The block a collection left behind, holding no memory (its used pages
-// moved into the new block or went back to the system): its reservation
-// waits for the next collection, so that only one block is resident between
+// The block a collection left behind. A small one stays resident and its
+// used part is cleared when it is next taken: clearing a few MiB in place
+// costs far less than faulting fresh pages in at every collection. A large
+// one holds no memory (its used pages moved into the new block or went back
+// to the system), so that only one large block is resident between
 // collections.
 static 堆块 备用块;
+static uint64_t 备用块待清字节;
+static constexpr uint64_t 留驻上限字节 = UINT64_C(64) << 20;
+static bool 留驻为备用(uint64_t 已用字节) { return 已用字节 <= 留驻上限字节; }
 
 // Replaces the used pages with fresh zero-filled ones in place: the system
 // takes the memory back and the block stays reserved and writable. (Mapping
@@ -197,11 +202,18 @@ static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码�
 #endif
 
 static void 留作备用(堆块 块, uint64_t 已用槽数) {
-  if (!交还页面(块, 按页取整(已用槽数 * 16))) {
+  uint64_t 已用字节 = 已用槽数 * 16;
+  if (留驻为备用(已用字节)) {
+    备用块 = 块;
+    备用块待清字节 = 已用字节;
+    return;
+  }
+  if (!交还页面(块, 按页取整(已用字节))) {
     释放堆块(块);
     return;
   }
   备用块 = 块;
+  备用块待清字节 = 0;
 }
 
 // A zero-filled block of 槽数 committed slots: the spare one when its
@@ -209,7 +221,10 @@ static void 留作备用(堆块 块, uint64_t 已用槽数) {
 static 堆块 取得堆块(uint64_t 槽数) {
   堆块 块 = 备用块;
   备用块 = {nullptr, nullptr, 0};
-  if (块.开始 && 槽数 <= static_cast<uint64_t>(块.预留结束 - 块.开始) && 提交(&块, 块字节(槽数))) return 块;
+  if (块.开始 && 槽数 <= static_cast<uint64_t>(块.预留结束 - 块.开始) && 提交(&块, 块字节(槽数))) {
+    memset(块.开始, 0, 备用块待清字节);
+    return 块;
+  }
   if (块.开始) 释放堆块(块);
   return 映射堆块(槽数);
 }
@@ -433,7 +448,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
 #ifdef MREMAP_FIXED
-  移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 16, a, 新堆结束);
+  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 16)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 16, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);

@@ -57,17 +57,25 @@ inline 锦码值 新元组(std::initializer_list<锦码值> 元素值) {
   return 元组引用(槽, n);
 }
 
-// Constructor 序号 holding the given fields, in order (at most 15).
-inline 锦码值 新构造器(uint64_t 序号, std::initializer_list<锦码值> 字段值) {
-  if (字段值.size() == 0) return 无字段构造器(序号);
-  锦码值* 槽 = 分配槽位(字段值.size());
-  uint64_t i = 0;
-  for (锦码值 v : 字段值) 槽[i++] = v;
-  return 构造器引用(槽, 序号, 字段值.size());
+// Constructor 序号 holding the given fields, in order (at most 15). Each
+// field is stored as it comes: gathered in a temporary first, the fields
+// would be read back whole before their halves had been written.
+template <typename... 值>
+inline 锦码值 新构造器(uint64_t 序号, 值... 字段值) {
+  constexpr uint64_t n = sizeof...(字段值);
+  static_assert(n <= 15, "a constructor has at most 15 fields");
+  if constexpr (n == 0) {
+    return 无字段构造器(序号);
+  } else {
+    锦码值* 槽 = 分配槽位(n);
+    uint64_t i = 0;
+    ((槽[i++] = 字段值), ...);
+    return 构造器引用(槽, 序号, n);
+  }
 }
 
-inline 锦码值 新缀(锦码值 头, 锦码值 尾) { return 新构造器(缀序号, {头, 尾}); }
-inline 锦码值 新可有(锦码值 内容) { return 新构造器(可有序号, {内容}); }
+inline 锦码值 新缀(锦码值 头, 锦码值 尾) { return 新构造器(缀序号, 头, 尾); }
+inline 锦码值 新可有(锦码值 内容) { return 新构造器(可有序号, 内容); }
 
 // Registers a static slot (a static-object pointer to it) as a root: the
 // collector reads and updates it in place. Returns the slot.

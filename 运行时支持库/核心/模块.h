@@ -148,15 +148,15 @@ template <auto 服务>
 // The services behind constructor functions of one, two and three fields.
 template <uint64_t 序号>
 锦码值 一字段构造器(锦码值 甲) {
-  return 新构造器(序号, {甲});
+  return 新构造器(序号, 甲);
 }
 template <uint64_t 序号>
 锦码值 二字段构造器(锦码值 甲, 锦码值 乙) {
-  return 新构造器(序号, {甲, 乙});
+  return 新构造器(序号, 甲, 乙);
 }
 template <uint64_t 序号>
 锦码值 三字段构造器(锦码值 甲, 锦码值 乙, 锦码值 丙) {
-  return 新构造器(序号, {甲, 乙, 丙});
+  return 新构造器(序号, 甲, 乙, 丙);
 }
 
 // ---------------------------------------------------------------------------
