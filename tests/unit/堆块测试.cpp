@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "测试环境.h"
+#include "运行时支持库/核心/堆内部.h"
 
 // madvise only advises: on macOS MADV_DONTNEED leaves the pages' contents as
 // they were. These tests run with an madvise that does nothing, as that
@@ -51,11 +52,12 @@ size_t 驻留页数(const void* 开始, size_t 字节) {
   return n;
 }
 
-// Between collections one block holds memory: the pages the old block used
-// go back to the system (its address range stays reserved for reuse).
+// Between collections one large block holds memory: the pages a block that
+// used more than is kept resident used go back to the system (its address
+// range stays reserved for reuse).
 TEST(堆块, 回收后旧块的页面交还系统) {
   const size_t 页 = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const uint64_t 槽数 = UINT64_C(1) << 20;
+  const uint64_t 槽数 = 留驻上限字节 / 16 + (UINT64_C(1) << 20);
   锦码值* 垃圾 = 分配槽位(槽数 + 页 / 16);
   for (uint64_t i = 0; i < 槽数 + 页 / 16; ++i) 垃圾[i] = 整数值(-1);
   auto* 整页起点 = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(垃圾) + 页 - 1) / 页 * 页);

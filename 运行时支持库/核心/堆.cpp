@@ -167,7 +167,6 @@ static 堆块 当前块;
 // collections.
 static 堆块 备用块;
 static uint64_t 备用块待清字节;
-static constexpr uint64_t 留驻上限字节 = UINT64_C(64) << 20;
 static bool 留驻为备用(uint64_t 已用字节) { return 已用字节 <= 留驻上限字节; }
 
 // Replaces the used pages with fresh zero-filled ones in place: the system
