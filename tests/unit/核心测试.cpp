@@ -59,8 +59,9 @@ TEST(调用, 百万次尾调用不增长栈) {
 
 // Two-argument functions that count 剩余 down into 累积 by a tail call of
 // both arguments per step, calling themselves through 测试根(1): one a body
-// of two arguments, which the call enters at once, the other made of two
-// one-argument closures, which the call applies one at a time.
+// of two arguments, which the call enters at once; one made of two
+// one-argument closures, and one a three-argument body given its first
+// argument, which the call applies one at a time.
 void 记下帧(锦码值* 帧) {
   if (帧 > 最高帧) 最高帧 = 帧;
   if (帧 < 最低帧) 最低帧 = 帧;
@@ -88,10 +89,19 @@ void 记下帧(锦码值* 帧) {
   锦码体结束;
 }
 
+跳转 三参倒数体(锦码帧<3> 帧) {
+  锦码体开始(实参名(步长, 剩余, 累积), 局部名());
+  记下帧(帧);
+  if (整数(实参(剩余)) == 0) 返回(实参(累积));
+  尾调用多(测试根(1), 整数值(整数(实参(剩余)) - 整数(实参(步长))), 整数值(整数(实参(累积)) + 1));
+  锦码体结束;
+}
+
 TEST(调用, 百万次两参尾调用不增长栈) {
   const std::pair<const char*, 锦码值 (*)()> 例[] = {
       {"一次进入", [] { return 新函数<两参倒数体>(); }},
       {"逐个应用", [] { return 新闭包(锦码入口<收剩余体>); }},
+      {"部分应用", [] { return 应用(新函数<三参倒数体>(), {整数值(1)}); }},
   };
   for (auto [名, 造函数] : 例) {
     测试根(1) = 造函数();
