@@ -112,6 +112,32 @@ TEST(调用, 百万次两参尾调用不增长栈) {
   }
 }
 
+// n ↦ 0 by a tail call per step from a body whose local's address escapes,
+// so that the compiler may not turn the jump to the next body into a tail
+// call of its own: the native stack still stays bounded.
+uintptr_t 最高原生地址, 最低原生地址;
+[[gnu::noinline]] void 记下原生地址(const volatile int64_t* 处) {
+  auto 址 = reinterpret_cast<uintptr_t>(处);
+  if (址 > 最高原生地址) 最高原生地址 = 址;
+  if (址 < 最低原生地址) 最低原生地址 = 址;
+}
+
+跳转 露址倒数体(锦码帧<1> 帧) {
+  锦码体开始(实参名(剩余), 局部名());
+  volatile int64_t 副本 = 整数(实参(剩余));
+  记下原生地址(&副本);
+  if (副本 == 0) 返回(整数值(0));
+  尾调用(本闭包(), 整数值(副本 - 1));
+  锦码体结束;
+}
+
+TEST(调用, 不成尾调用的本地跳转不使原生栈无界增长) {
+  最高原生地址 = 0;
+  最低原生地址 = UINTPTR_MAX;
+  EXPECT_EQ(整数(应用(新闭包(锦码入口<露址倒数体>), {整数值(1000000)})), 0);
+  EXPECT_LT(最高原生地址 - 最低原生地址, uintptr_t{1} << 20);
+}
+
 // n ↦ n by a non-tail call per step.
 跳转 递归计数体(锦码帧<1> 帧) {
   锦码体开始(实参名(剩余), 局部名());

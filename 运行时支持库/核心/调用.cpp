@@ -1,9 +1,9 @@
 // The managed stack, the dispatch loop and the runtime's own bodies.
 //
-// Bodies never call each other on the native stack: each returns a 跳转 to
-// the dispatch loop, which enters the next body. Calls, returns and tail
-// calls are therefore jumps, and the depth of calls is bounded only by the
-// managed stack.
+// Bodies never nest on the native stack: each returns a 跳转 to the
+// dispatch loop, which enters the next body, or jumps to that body itself
+// (调用.h says when). Calls, returns and tail calls are therefore jumps, and
+// the depth of calls is bounded only by the managed stack.
 #include "调用.h"
 
 #include <algorithm>
@@ -20,11 +20,24 @@
 锦码值* 锦码_栈指针;
 
 static bool 调度循环运行中;
+#ifdef 锦码_限深尾调用
+// Outside the dispatch loop no body jumps to the next.
+uintptr_t 锦码_直接转移栈底 = UINTPTR_MAX;
+// The native stack bodies may use below the loop's before a transfer
+// returns to it: a few thousand frames, far inside the thread's stack.
+static constexpr uintptr_t 直接转移栈余量 = 256 * 1024;
+#endif
 
 void 锦码_运行调度循环(跳转 起点) {
   调度循环运行中 = true;
+#ifdef 锦码_限深尾调用
+  锦码_直接转移栈底 = 锦码_原生栈顶() - 直接转移栈余量;
+#endif
   跳转 j = 起点;
   while (j.代码) j = j.代码(j.帧);
+#ifdef 锦码_限深尾调用
+  锦码_直接转移栈底 = UINTPTR_MAX;
+#endif
   调度循环运行中 = false;
 }
 

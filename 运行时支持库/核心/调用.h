@@ -208,13 +208,31 @@ inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参�
 // directly (锦码_直接进入); the last application of a curried closure enters
 // through 锦码_进入 instead, which first moves the arguments collected in the
 // closure into the frame beside the last one.
+// Without that guarantee, an optimising compiler still makes the jump a tail
+// call in nearly every body; where it does not, each such body leaves a
+// native frame behind. The jump is therefore taken only while the native
+// stack stays within a margin of the dispatch loop's, and past it the next
+// transfer returns to the loop, which unwinds them all.
+#if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
+#define 锦码_限深尾调用 1
+extern uintptr_t 锦码_直接转移栈底;
+[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
+  uintptr_t 栈顶;
+  asm("mov %%rsp, %0" : "=r"(栈顶));
+  return 栈顶;
+}
+#endif
+
 template <auto 体>
 跳转 锦码_直接进入(锦码值* 帧) {
   跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_直接进入<体>});
-#ifdef 锦码_保证尾调用
+#if defined(锦码_保证尾调用)
   if (下一步.代码) [[likely]] {
     [[clang::musttail]] return 下一步.代码(下一步.帧);
   }
+#elif defined(锦码_限深尾调用)
+  if (下一步.代码 && 锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
+    return 下一步.代码(下一步.帧);
 #endif
   return 下一步;
 }
