@@ -112,6 +112,49 @@ TEST(调用, 百万次两参尾调用不增长栈) {
   }
 }
 
+// One call site of two arguments meeting functions of every kind in turn:
+// it must follow each, never the one it saw before. (The one-at-a-time
+// closure is the countdown above: seven steps counted onto three.)
+跳转 二参减体(锦码帧<2> 帧) {
+  锦码体开始(实参名(甲, 乙), 局部名());
+  返回(整数值(整数(实参(甲)) - 整数(实参(乙))));
+  锦码体结束;
+}
+
+跳转 二参乘体(锦码帧<2> 帧) {
+  锦码体开始(实参名(甲, 乙), 局部名());
+  返回(整数值(整数(实参(甲)) * 整数(实参(乙))));
+  锦码体结束;
+}
+
+跳转 三参和体(锦码帧<3> 帧) {
+  锦码体开始(实参名(甲, 乙, 丙), 局部名());
+  返回(整数值(整数(实参(甲)) + 整数(实参(乙)) + 整数(实参(丙))));
+  锦码体结束;
+}
+
+跳转 以二参调用体(锦码帧<3> 帧) {
+  锦码体开始(实参名(函数, 甲, 乙), 局部名());
+  调用多(实参(函数), 实参(甲), 实参(乙));
+  返回(结果());
+  锦码体结束;
+}
+
+TEST(调用, 同一调用处依次遇到各种函数) {
+  const std::pair<const char*, int64_t> 例[] = {
+      {"二参减", 4}, {"二参乘", 21}, {"部分应用", 110}, {"二参减", 4}, {"逐个应用", 10}, {"二参乘", 21},
+  };
+  测试根(2) = 新函数<以二参调用体>();
+  for (auto [名, 预期] : 例) {
+    std::string 例名 = 名;
+    if (例名 == "二参减") 测试根(1) = 新函数<二参减体>();
+    if (例名 == "二参乘") 测试根(1) = 新函数<二参乘体>();
+    if (例名 == "部分应用") 测试根(1) = 应用(新函数<三参和体>(), {整数值(100)});
+    if (例名 == "逐个应用") 测试根(1) = 新闭包(锦码入口<收剩余体>);
+    EXPECT_EQ(整数(应用(测试根(2), {测试根(1), 整数值(7), 整数值(3)})), 预期) << 名;
+  }
+}
+
 // n ↦ 0 by a tail call per step from a body whose local's address escapes,
 // so that the compiler may not turn the jump to the next body into a tail
 // call of its own: the native stack still stays bounded.

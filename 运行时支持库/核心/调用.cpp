@@ -104,7 +104,7 @@ template <size_t... n>
 static constexpr std::array<函数体, sizeof...(n)> 逐个应用体表(std::index_sequence<n...>) {
   return {&逐个应用体<static_cast<int>(n)>...};
 }
-// Indexed by the number of arguments; a call supplies at least two.
+// Indexed by the number of arguments, one to fifteen.
 static constexpr auto 逐个应用入口 = 逐个应用体表(std::make_index_sequence<16>());
 
 跳转 锦码_选定入口后进入(锦码值* 被调帧, 锦码_调用点& 点, int n) {

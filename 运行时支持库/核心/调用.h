@@ -414,6 +414,7 @@ struct 锦码_调用点 {
 
 template <int n>
 [[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
+  static_assert(n >= 1 && n <= 15, "a call supplies one to fifteen arguments");
   if (锦码_须先回收(被调帧)) [[unlikely]]
     return 锦码_回收后进入多(被调帧, 点, n);
   锦码值 闭包 = 被调帧[闭包槽];
