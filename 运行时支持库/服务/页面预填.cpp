@@ -12,23 +12,25 @@ static constexpr uintptr_t 预填块 = uintptr_t{2} << 20;
 static constexpr uintptr_t 停止界限 = UINTPTR_MAX;
 
 static uintptr_t 向下取整(uintptr_t 地址) { return 地址 / 预填块 * 预填块; }
+static uintptr_t 向上取整(uintptr_t 地址) { return 向下取整(地址 + 预填块 - 1); }
 
 #ifdef MADV_POPULATE_WRITE
-// Faults in piece after piece, waiting whenever it has reached the limit.
-// A refused request (an older system, no memory left) ends it: the writer's
-// own faults then do the work, and report what the system refuses.
+// Claims and faults in the next unclaimed piece, waiting whenever it has
+// reached the limit. A refused request (an older system, no memory left)
+// ends it: the writer's own faults then do the work, and meet whatever the
+// system refuses.
 static void* 预填循环(void* 参数) {
   auto* 预填 = static_cast<页面预填*>(参数);
-  uintptr_t 已填 = 向下取整(预填->起点 + 预填块 - 1);
   for (;;) {
     uintptr_t 界限 = 预填->界限.load(std::memory_order_acquire);
     if (界限 == 停止界限) return nullptr;
-    if (已填 + 预填块 > 界限) {
+    uintptr_t 块首 = 预填->已领.load(std::memory_order_relaxed);
+    if (块首 + 预填块 > 界限) {
       预填->界限.wait(界限, std::memory_order_acquire);
       continue;
     }
-    if (madvise(reinterpret_cast<void*>(已填), 预填块, MADV_POPULATE_WRITE) != 0) return nullptr;
-    已填 += 预填块;
+    if (!预填->已领.compare_exchange_weak(块首, 块首 + 预填块, std::memory_order_relaxed)) continue;
+    if (madvise(reinterpret_cast<void*>(块首), 预填块, MADV_POPULATE_WRITE) != 0) return nullptr;
   }
 }
 
@@ -46,8 +48,8 @@ static bool 开始预填线程(页面预填*) { return false; }
 
 void 预填到(页面预填* 预填, char* 从, char* 到) {
   if (!预填->在运行) {
-    if (预填->起点) return;  // started once already, or could not start
-    预填->起点 = reinterpret_cast<uintptr_t>(从);
+    if (预填->已领.load(std::memory_order_relaxed)) return;  // started once already, or could not start
+    预填->已领.store(向上取整(reinterpret_cast<uintptr_t>(从)), std::memory_order_relaxed);
     预填->在运行 = 开始预填线程(预填);
     if (!预填->在运行) return;
   }
@@ -55,6 +57,14 @@ void 预填到(页面预填* 预填, char* 从, char* 到) {
   if (界限 <= 预填->界限.load(std::memory_order_relaxed)) return;
   预填->界限.store(界限, std::memory_order_release);
   预填->界限.notify_one();
+}
+
+void 领取到(页面预填* 预填, char* 到) {
+  if (!预填->在运行) return;
+  uintptr_t 尽头 = 向上取整(reinterpret_cast<uintptr_t>(到));
+  uintptr_t 已领 = 预填->已领.load(std::memory_order_relaxed);
+  while (已领 < 尽头 && !预填->已领.compare_exchange_weak(已领, 尽头, std::memory_order_relaxed)) {
+  }
 }
 
 void 停止预填(页面预填* 预填) {
