@@ -29,10 +29,10 @@ static constexpr char 空设备[] = "/dev/null";
 // (also the size asked of a capture pipe).
 static constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
 static constexpr uint64_t 读取空间 = UINT64_C(1) << 20;
-// A standard output past this many bytes is taken to be large: from there a
-// helper keeps the heap room this far ahead of the reads faulted in (so at
-// most this much memory is taken ahead of need), and a short output never
-// starts a thread.
+// A standard output that has filled its first room is taken to be large:
+// from there a helper keeps the heap room 预填距离 ahead of the reads faulted
+// in (so at most that much memory is taken ahead of need). A short output
+// never starts a thread.
 static constexpr uint64_t 预填距离 = UINT64_C(8) << 20;
 
 // ---------------------------------------------------------------------------
@@ -251,7 +251,7 @@ static void 预先触及(char* 从, char* 到) {
 // Once the output is large, the helper keeps the room 预填距离 ahead of the
 // reads faulted in, within what the heap has committed.
 static void 预填前方(const 捕获去处* 去处) {
-  if (去处->长度 < 预填距离) return;
+  if (去处->长度 < 读取空间) return;
   char* 写到 = 去处->字节 + 去处->长度;
   char* 尽头 = 堆串可写尽头();
   预填到(去处->预填, 写到, 尽头 - 写到 > static_cast<ptrdiff_t>(预填距离) ? 写到 + 预填距离 : 尽头);
