@@ -59,8 +59,9 @@ TEST(调用, 百万次尾调用不增长栈) {
 
 // Two-argument functions that count 剩余 down into 累积 by a tail call of
 // both arguments per step, calling themselves through 测试根(1): one a body
-// of two arguments, which the call enters at once, the other made of two
-// one-argument closures, which the call applies one at a time.
+// of two arguments, which the call enters at once; one made of two
+// one-argument closures, and one a three-argument body given its first
+// argument, which the call applies one at a time.
 void 记下帧(锦码值* 帧) {
   if (帧 > 最高帧) 最高帧 = 帧;
   if (帧 < 最低帧) 最低帧 = 帧;
@@ -88,10 +89,19 @@ void 记下帧(锦码值* 帧) {
   锦码体结束;
 }
 
+跳转 三参倒数体(锦码帧<3> 帧) {
+  锦码体开始(实参名(步长, 剩余, 累积), 局部名());
+  记下帧(帧);
+  if (整数(实参(剩余)) == 0) 返回(实参(累积));
+  尾调用多(测试根(1), 整数值(整数(实参(剩余)) - 整数(实参(步长))), 整数值(整数(实参(累积)) + 1));
+  锦码体结束;
+}
+
 TEST(调用, 百万次两参尾调用不增长栈) {
   const std::pair<const char*, 锦码值 (*)()> 例[] = {
       {"一次进入", [] { return 新函数<两参倒数体>(); }},
       {"逐个应用", [] { return 新闭包(锦码入口<收剩余体>); }},
+      {"部分应用", [] { return 应用(新函数<三参倒数体>(), {整数值(1)}); }},
   };
   for (auto [名, 造函数] : 例) {
     测试根(1) = 造函数();
@@ -100,6 +110,32 @@ TEST(调用, 百万次两参尾调用不增长栈) {
     EXPECT_EQ(整数(应用(测试根(1), {整数值(1000000), 整数值(5)})), 1000005) << 名;
     EXPECT_EQ(最高帧, 最低帧) << 名;
   }
+}
+
+// n ↦ 0 by a tail call per step from a body whose local's address escapes,
+// so that the compiler may not turn the jump to the next body into a tail
+// call of its own: the native stack still stays bounded.
+uintptr_t 最高原生地址, 最低原生地址;
+[[gnu::noinline]] void 记下原生地址(const volatile int64_t* 处) {
+  auto 址 = reinterpret_cast<uintptr_t>(处);
+  if (址 > 最高原生地址) 最高原生地址 = 址;
+  if (址 < 最低原生地址) 最低原生地址 = 址;
+}
+
+跳转 露址倒数体(锦码帧<1> 帧) {
+  锦码体开始(实参名(剩余), 局部名());
+  volatile int64_t 副本 = 整数(实参(剩余));
+  记下原生地址(&副本);
+  if (副本 == 0) 返回(整数值(0));
+  尾调用(本闭包(), 整数值(副本 - 1));
+  锦码体结束;
+}
+
+TEST(调用, 不成尾调用的本地跳转不使原生栈无界增长) {
+  最高原生地址 = 0;
+  最低原生地址 = UINTPTR_MAX;
+  EXPECT_EQ(整数(应用(新闭包(锦码入口<露址倒数体>), {整数值(1000000)})), 0);
+  EXPECT_LT(最高原生地址 - 最低原生地址, uintptr_t{1} << 20);
 }
 
 // n ↦ n by a non-tail call per step.

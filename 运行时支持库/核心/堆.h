@@ -19,8 +19,19 @@ extern 锦码值* 当前堆结束;
 // maximum heap size, or less where the system grants less address space).
 // The first form says whether it could; the second stops the program with
 // the heap-exhausted messages when it cannot.
+// The slow path is rare and sits in the middle of bodies: where the compiler
+// offers it, a calling convention that preserves nearly every register keeps
+// the values live around it out of saved registers on the common path.
+#if defined(__has_attribute)
+#if __has_attribute(preserve_most)
+#define 锦码_少见路径 __attribute__((preserve_most))
+#endif
+#endif
+#ifndef 锦码_少见路径
+#define 锦码_少见路径
+#endif
 bool 锦码_尝试扩展当前堆(uint64_t 槽数);
-void 锦码_扩展当前堆(uint64_t 槽数);
+锦码_少见路径 void 锦码_扩展当前堆(uint64_t 槽数);
 // The heap-exhausted stop, naming the limit that was reached and the
 // setting that raises it.
 [[noreturn]] void 锦码_堆空间用尽();

@@ -1,14 +1,16 @@
 // The managed stack, the dispatch loop and the runtime's own bodies.
 //
-// Bodies never call each other on the native stack: each returns a 跳转 to
-// the dispatch loop, which enters the next body. Calls, returns and tail
-// calls are therefore jumps, and the depth of calls is bounded only by the
-// managed stack.
+// Bodies never nest on the native stack: each returns a 跳转 to the
+// dispatch loop, which enters the next body, or jumps to that body itself
+// (调用.h says when). Calls, returns and tail calls are therefore jumps, and
+// the depth of calls is bounded only by the managed stack.
 #include "调用.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 #include "锦码.h"
 
@@ -18,11 +20,24 @@
 锦码值* 锦码_栈指针;
 
 static bool 调度循环运行中;
+#ifdef 锦码_限深尾调用
+// Outside the dispatch loop no body jumps to the next.
+uintptr_t 锦码_直接转移栈底 = UINTPTR_MAX;
+// The native stack bodies may use below the loop's before a transfer
+// returns to it: a few thousand frames, far inside the thread's stack.
+static constexpr uintptr_t 直接转移栈余量 = 256 * 1024;
+#endif
 
 void 锦码_运行调度循环(跳转 起点) {
   调度循环运行中 = true;
+#ifdef 锦码_限深尾调用
+  锦码_直接转移栈底 = 锦码_原生栈顶() - 直接转移栈余量;
+#endif
   跳转 j = 起点;
   while (j.代码) j = j.代码(j.帧);
+#ifdef 锦码_限深尾调用
+  锦码_直接转移栈底 = UINTPTR_MAX;
+#endif
   调度循环运行中 = false;
 }
 
@@ -73,13 +88,44 @@ static 锦码值 依次应用闭包槽[1] = {函数指针(锦码入口<依次应
   return 元组引用(槽, i);
 }
 
-跳转 锦码_逐个调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包,
-                   std::initializer_list<锦码值> 实参值) {
-  return 锦码_调用(帧, 本体, 帧长, 返回序数, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+// A call of several arguments that cannot enter a body directly: the frame
+// holds the closure and the n arguments after it, and becomes a call of the
+// applying body with the tuple (f, a1, ..., an).
+template <int n>
+static 跳转 逐个应用体(锦码值* 帧) {
+  锦码值* 槽 = 分配槽位(1 + n);
+  for (int i = 0; i <= n; ++i) 槽[i] = 帧[闭包槽 + i];
+  帧[闭包槽] = 锦码_依次应用闭包();
+  帧[实参槽] = 元组引用(槽, 1 + n);
+  return {锦码入口<依次应用体>, 帧};
 }
 
-跳转 锦码_逐个尾调用(锦码值* 帧, 锦码值 闭包, std::initializer_list<锦码值> 实参值) {
-  return 锦码_尾调用(帧, 锦码_依次应用闭包(), 锦码_应用元组(闭包, 实参值));
+template <size_t... n>
+static constexpr std::array<函数体, sizeof...(n)> 逐个应用体表(std::index_sequence<n...>) {
+  return {&逐个应用体<static_cast<int>(n)>...};
+}
+// Indexed by the number of arguments; a call supplies at least two.
+static constexpr auto 逐个应用入口 = 逐个应用体表(std::make_index_sequence<16>());
+
+跳转 锦码_选定入口后进入(锦码值* 被调帧, 锦码_调用点& 点, int n) {
+  锦码值 闭包 = 被调帧[闭包槽];
+  if (!是单元元组(闭包)) return {逐个应用入口[n], 被调帧};
+  函数体 柯里入口 = reinterpret_cast<函数体>(元素(闭包, 0).载荷);
+  if (柯里入口 != 点.柯里入口) {
+    函数体 直接 = 锦码_查找直接入口(柯里入口, n);
+    点 = {柯里入口, 直接 ? 直接 : 逐个应用入口[n]};
+  }
+  return {点.入口, 被调帧};
+}
+
+跳转 锦码_回收后进入多(锦码值* 被调帧, 锦码_调用点& 点, int n) {
+  锦码_函数调用前垃圾回收(被调帧, 实参槽 + n);
+  return 锦码_选定入口后进入(被调帧, 点, n);
+}
+
+跳转 锦码_回收后进入(锦码值* 被调帧, int 已填槽数) {
+  锦码_函数调用前垃圾回收(被调帧, 已填槽数);
+  return {闭包代码(被调帧[闭包槽]), 被调帧};
 }
 
 锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值) {

@@ -97,8 +97,12 @@ inline 锦码值 函数指针(函数体 体) { return {reinterpret_cast<uint64_t
 
 // The collect-before-call test: one comparison for the heap, one for the
 // stack, so no frame is ever built past the stack's reserve.
+inline bool 锦码_须先回收(锦码值* 被调帧) {
+  return 锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值 || 被调帧 >= 锦码内部::锦码栈垃圾回收阈值;
+}
+
 inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
-  if (锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值 || 被调帧 >= 锦码内部::锦码栈垃圾回收阈值) [[unlikely]]
+  if (锦码_须先回收(被调帧)) [[unlikely]]
     锦码_函数调用前垃圾回收(被调帧, 已填槽数);
 }
 
@@ -110,13 +114,25 @@ inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数�
   被调帧[序数槽] = 整数值(1);
 }
 
+// Every call first writes the callee's frame whole (its header, the closure
+// and the arguments) and then enters it. The uncommon cases (a collection
+// due, a function the call site has not met) are entered as the call's last
+// act, a jump out of the body rather than a call from it, so the common path
+// keeps nothing in saved registers.
+跳转 锦码_回收后进入(锦码值* 被调帧, int 已填槽数);
+
+inline 跳转 锦码_进入被调(锦码值* 被调帧, int 已填槽数) {
+  if (锦码_须先回收(被调帧)) [[unlikely]]
+    return 锦码_回收后进入(被调帧, 已填槽数);
+  return {闭包代码(被调帧[闭包槽]), 被调帧};
+}
+
 inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包, 锦码值 实参) {
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   被调帧[实参槽] = 实参;
-  锦码_调用前检查(被调帧, 7);
-  return {闭包代码(被调帧[闭包槽]), 被调帧};
+  return 锦码_进入被调(被调帧, 7);
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
@@ -124,8 +140,7 @@ inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实�
   帧[序数槽] = 整数值(1);
   帧[闭包槽] = 闭包;
   帧[实参槽] = 实参;
-  锦码_调用前检查(帧, 7);
-  return {闭包代码(帧[闭包槽]), 帧};
+  return 锦码_进入被调(帧, 7);
 }
 
 // Stores a value with one 16-byte write. A slot written as two 8-byte halves
@@ -193,13 +208,31 @@ inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参�
 // directly (锦码_直接进入); the last application of a curried closure enters
 // through 锦码_进入 instead, which first moves the arguments collected in the
 // closure into the frame beside the last one.
+// Without that guarantee, an optimising compiler still makes the jump a tail
+// call in nearly every body; where it does not, each such body leaves a
+// native frame behind. The jump is therefore taken only while the native
+// stack stays within a margin of the dispatch loop's, and past it the next
+// transfer returns to the loop, which unwinds them all.
+#if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
+#define 锦码_限深尾调用 1
+extern uintptr_t 锦码_直接转移栈底;
+[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
+  uintptr_t 栈顶;
+  asm("mov %%rsp, %0" : "=r"(栈顶));
+  return 栈顶;
+}
+#endif
+
 template <auto 体>
 跳转 锦码_直接进入(锦码值* 帧) {
   跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_直接进入<体>});
-#ifdef 锦码_保证尾调用
+#if defined(锦码_保证尾调用)
   if (下一步.代码) [[likely]] {
     [[clang::musttail]] return 下一步.代码(下一步.帧);
   }
+#elif defined(锦码_限深尾调用)
+  if (下一步.代码 && 锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
+    return 下一步.代码(下一步.帧);
 #endif
   return 下一步;
 }
@@ -364,27 +397,30 @@ void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, i
 // if it takes exactly 实参数 arguments; else null.
 函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数);
 
-// What one call site saw last: a first-application entry and what it leads to.
+// What one call site saw last: a first-application entry and where a call
+// of it with the site's number of arguments goes.
 struct 锦码_调用点 {
   函数体 柯里入口;
-  函数体 直接入口;
+  函数体 入口;
 };
 #define 锦码_调用点缓存() ([]() -> 锦码_调用点& { static 锦码_调用点 点; return 点; }())
 
-// The direct entry for applying 闭包 to n arguments at once, or null.
-inline 函数体 锦码_直接入口(锦码_调用点& 点, 锦码值 闭包, int n) {
-  if (种类(闭包) != 元组类 || 元素数(闭包) != 1) return nullptr;
-  函数体 码 = reinterpret_cast<函数体>(元素(闭包, 0).载荷);
-  if (码 != 点.柯里入口) [[unlikely]]
-    点 = {码, 锦码_查找直接入口(码, n)};
-  return 点.直接入口;
-}
+// Where a call applying the closure in 被调帧's closure slot to the n
+// arguments after it goes: the function's direct entry when it takes exactly
+// n, else an entry that applies them one at a time, as f(a1)...(an) would.
+// Remembered in the call site's 点.
+跳转 锦码_选定入口后进入(锦码值* 被调帧, 锦码_调用点& 点, int n);
+跳转 锦码_回收后进入多(锦码值* 被调帧, 锦码_调用点& 点, int n);
 
-// The paths for any other closure, applied one argument at a time; kept out
-// of line so that the direct path stays small enough to inline at each site.
-跳转 锦码_逐个调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包,
-                   std::initializer_list<锦码值> 实参值);
-跳转 锦码_逐个尾调用(锦码值* 帧, 锦码值 闭包, std::initializer_list<锦码值> 实参值);
+template <int n>
+[[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
+  if (锦码_须先回收(被调帧)) [[unlikely]]
+    return 锦码_回收后进入多(被调帧, 点, n);
+  锦码值 闭包 = 被调帧[闭包槽];
+  if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
+    return {点.入口, 被调帧};
+  return 锦码_选定入口后进入(被调帧, 点, n);
+}
 
 // The arguments go straight into their slots, each written as the two words
 // it was made of: a value assembled in a temporary and copied whole would be
@@ -392,31 +428,21 @@ inline 函数体 锦码_直接入口(锦码_调用点& 点, 锦码值 闭包, in
 template <typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点,
                                                锦码值 闭包, 值... 实参值) {
-  constexpr int n = sizeof...(实参值);
-  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) [[likely]] {
-    锦码值* 被调帧 = 帧 + 帧长;
-    锦码_写新帧(被调帧, 帧, 本体, 返回序数);
-    被调帧[闭包槽] = 闭包;
-    int i = 实参槽;
-    ((被调帧[i++] = 实参值), ...);
-    锦码_调用前检查(被调帧, 实参槽 + n);
-    return {直接, 被调帧};
-  }
-  return 锦码_逐个调用(帧, 本体, 帧长, 返回序数, 闭包, {实参值...});
+  锦码值* 被调帧 = 帧 + 帧长;
+  锦码_写新帧(被调帧, 帧, 本体, 返回序数);
+  被调帧[闭包槽] = 闭包;
+  int i = 实参槽;
+  ((被调帧[i++] = 实参值), ...);
+  return 锦码_进入被调多<sizeof...(实参值)>(被调帧, 点);
 }
 
+// The arguments are values already taken, so the frame can be reused.
 template <typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, 值... 实参值) {
-  constexpr int n = sizeof...(实参值);
-  if (函数体 直接 = 锦码_直接入口(点, 闭包, n)) [[likely]] {
-    // The arguments are values already taken, so the frame can be reused.
-    帧[结果槽] = 空值();
-    帧[序数槽] = 整数值(入口序数);
-    帧[闭包槽] = 闭包;
-    int i = 实参槽;
-    ((帧[i++] = 实参值), ...);
-    锦码_调用前检查(帧, 实参槽 + n);
-    return {直接, 帧};
-  }
-  return 锦码_逐个尾调用(帧, 闭包, {实参值...});
+  帧[结果槽] = 空值();
+  帧[序数槽] = 整数值(入口序数);
+  帧[闭包槽] = 闭包;
+  int i = 实参槽;
+  ((帧[i++] = 实参值), ...);
+  return 锦码_进入被调多<sizeof...(实参值)>(帧, 点);
 }

@@ -92,6 +92,9 @@ inline const void* 静态对象地址(锦码值 v) { return reinterpret_cast<con
 // Tuples (closures, references, arrays are tuples too).
 inline uint64_t 元素数(锦码值 元组) { return 计数字段(元组); }
 inline 锦码值& 元素(锦码值 元组, uint64_t i) { return 槽址(元组)[i]; }
+// A tuple of one element: the form of a closure made of a body alone, as
+// every curried function's first application is.
+inline constexpr bool 是单元元组(锦码值 v) { return v.标签 == ((UINT64_C(1) << 16) | 元组类); }
 
 // Constructors.
 inline uint64_t 构造序号(锦码值 v) { return 计数字段(v); }
