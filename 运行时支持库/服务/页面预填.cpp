@@ -5,8 +5,8 @@
 #include <sys/mman.h>
 
 // The helper faults in one large page at a time (the heap advises them past
-// its first few MiB), so each request clears one page and the limit it
-// waits on moves in the same steps.
+// its first 2 MiB), so each request clears one page, and the limit it waits
+// on and the claims move in the same steps.
 static constexpr uintptr_t 预填块 = uintptr_t{2} << 20;
 // 界限 at this value tells the helper to end.
 static constexpr uintptr_t 停止界限 = UINTPTR_MAX;
