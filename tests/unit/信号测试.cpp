@@ -65,6 +65,22 @@ TEST(信号死亡, 窗口中到达的信号留待询问) {
       testing::ExitedWithCode(0), "^\\[\\]\\[SIGTERM\\]\\[SIGTERM\\]\\[SIGTERM\\]\n$");
 }
 
+// A long capture runs a helper thread beside the runtime's own; a signal the
+// window holds back must wait there too, not end the process through it.
+static void 在窗口中捕获长输出并报告收到的信号() {
+  锦码_推迟终止信号();
+  const 锦码值 实参们[] = {静态串("-c"),
+                           静态串("head -c 16777216 /dev/zero; kill -TERM $PPID; head -c 16777216 /dev/zero")};
+  锦码值 r = 应用(子进程::获取输出, {静态串("/bin/sh"), 锦码_值转列(实参们, 2)});
+  fprintf(stderr, "[%llu]", static_cast<unsigned long long>(串长(元素(r, 1))));
+  fprintf(stderr, "[%s]\n", 文本(锦码_收到的终止信号()).c_str());
+  _exit(0);
+}
+
+TEST(信号死亡, 长输出捕获期间到达的信号同样留待询问) {
+  EXPECT_EXIT(在窗口中捕获长输出并报告收到的信号(), testing::ExitedWithCode(0), "^\\[33554432\\]\\[SIGTERM\\]\n$");
+}
+
 TEST(信号死亡, 无信号到达时结束窗口恢复默认效果) {
   EXPECT_EXIT(
       {

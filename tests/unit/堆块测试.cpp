@@ -18,12 +18,6 @@ extern "C" int madvise(void*, size_t, int) { return 0; }
 
 namespace {
 
-bool 分配指针之上全为零() {
-  for (const 锦码值* 槽 = 锦码_当前分配指针; 槽 < 当前堆结束; ++槽)
-    if (槽->载荷 != 0 || 槽->标签 != 0) return false;
-  return true;
-}
-
 // A block that used more slots than are cleared by writing is left behind by
 // the first collection; the second one takes a block again.
 TEST(堆块, 大块用过后再取得的块在分配指针之上为零) {

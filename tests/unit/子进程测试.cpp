@@ -207,9 +207,10 @@ TEST(子进程, 获取输出等待失败时中止) {
               std::string("^子进程输入输出失败： ") + strerror(ECHILD) + "\n子进程执行失败\n");
 }
 
-static int 打开的描述符数() {
+// The entries of a folder of /proc/self: its open descriptors, its threads.
+static int 目录项数(const char* 夹名) {
   int n = 0;
-  DIR* 夹 = opendir("/proc/self/fd");
+  DIR* 夹 = opendir(夹名);
   while (readdir(夹)) ++n;
   closedir(夹);
   return n;
@@ -219,7 +220,7 @@ static int 打开的描述符数() {
 TEST(子进程, 不遗留描述符与子进程) {
   const std::string 脚本[] = {"printf out; printf err >&2", "exit 3", "kill -9 $$"};
   testing::internal::CaptureStderr();
-  int 之前 = 打开的描述符数();
+  int 之前 = 目录项数("/proc/self/fd");
   for (int i = 0; i < 100; ++i) {
     const std::string& s = 脚本[i % 3];
     const std::string 静脚本 = s == 脚本[0] ? "exit 0" : s;
@@ -229,7 +230,7 @@ TEST(子进程, 不遗留描述符与子进程) {
     应用(子进程::运行并传递输出, {命令(), 壳参数(静脚本)});
     应用(子进程::运行并继承标准流, {命令(), 壳参数(静脚本)});
   }
-  int 之后 = 打开的描述符数();
+  int 之后 = 目录项数("/proc/self/fd");
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(之后, 之前);
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -308,6 +309,23 @@ TEST_F(子进程大输出, 超过整个初始堆的输出完整返回) {
     exit(完整 ? 0 : 1);
   };
   EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "锦码初始堆已设为 1\\.00 MB\n.*两路完整");
+}
+
+// An output past its first MiB is read while a helper thread faults the heap
+// room in ahead of the reads, the block growing in place under both: the
+// bytes arrive whole, the helper has ended when the call returns, and the
+// room still reads as zero above the allocation pointer.
+TEST_F(子进程大输出, 长输出读完时预填线程已结束且堆在分配指针之上为零) {
+  auto 检查 = [] {
+    const int 之前 = 目录项数("/proc/self/task");
+    输出 r = 壳获取输出("yes 0123456789abcde | head -c 25165824");
+    fprintf(stderr, "%s %s %s\n",
+            r.成功 && r.标准输出.size() == 3 * 每路字节 && 是重复行(r.标准输出, "0123456789abcde\n") ? "完整" : "不完整",
+            目录项数("/proc/self/task") == 之前 ? "线程已结束" : "线程仍在",
+            分配指针之上全为零() ? "为零" : "不为零");
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "锦码初始堆已设为 1\\.00 MB\n完整 线程已结束 为零\n$");
 }
 
 // Reading stops at the heap's limit: the report names the command, the

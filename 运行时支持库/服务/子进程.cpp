@@ -20,6 +20,7 @@
 
 #include "信号.h"
 #include "进度行.h"
+#include "页面预填.h"
 
 extern char** environ;
 
@@ -28,6 +29,11 @@ static constexpr char 空设备[] = "/dev/null";
 // (also the size asked of a capture pipe).
 static constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
 static constexpr uint64_t 读取空间 = UINT64_C(1) << 20;
+// A standard output that has filled its first room is taken to be large:
+// from there a helper keeps the heap room 预填距离 ahead of the reads faulted
+// in (so at most that much memory is taken ahead of need). A short output
+// never starts a thread.
+static constexpr uint64_t 预填距离 = UINT64_C(8) << 20;
 
 // ---------------------------------------------------------------------------
 // Argument vector
@@ -210,7 +216,9 @@ static int64_t 退出码(int 状态) { return WIFSIGNALED(状态) ? 128 + WTERMS
 // allocation pointer, so it is never copied; the standard error, usually
 // short, gathers in a buffer from the platform's allocator and is copied
 // after it. Reads get at least 最少可写 bytes of room, and room is made
-// 读取空间 at a time, so a fast child is read in few large pieces.
+// 读取空间 at a time, so a fast child is read in few large pieces. The
+// system's clearing of the fresh heap pages is left to a helper thread
+// (页面预填.h), ahead of the reads.
 
 // Ends of a capture that are not the platform's errors (those are > 0).
 enum : int { 输出过长 = -1, 主堆已满 = -2 };
@@ -220,9 +228,10 @@ struct 捕获去处 {
   uint64_t 长度;
   uint64_t 可写;   // bytes writable past 长度
   bool 在堆上;
+  页面预填* 预填;  // for the heap's room; null for a buffer
 };
 
-static 捕获去处 堆上去处() { return {堆串写入处(), 0, 0, true}; }
+static 捕获去处 堆上去处(页面预填* 预填) { return {堆串写入处(), 0, 0, true, 预填}; }
 
 // The bytes past 长度 that may still be written: one past the string limit,
 // so that an output passing it is seen.
@@ -234,8 +243,18 @@ static uint64_t 想要长度(const 捕获去处* 去处) {
 // Faults in the pages of fresh heap room before a read fills them: a fault
 // taken inside the read would hold the pipe's lock, and stall the child's
 // writes, while the system clears the page. The bytes are zero already.
+// Pages the helper has faulted in cost a look each.
 static void 预先触及(char* 从, char* 到) {
   for (volatile char* 页 = 从; 页 < 到; 页 += 4096) *页 = 0;
+}
+
+// Once the output is large, the helper keeps the room 预填距离 ahead of the
+// reads faulted in, within what the heap has committed.
+static void 预填前方(const 捕获去处* 去处) {
+  if (去处->长度 < 读取空间) return;
+  char* 写到 = 去处->字节 + 去处->长度;
+  char* 尽头 = 堆串可写尽头();
+  预填到(去处->预填, 写到, 尽头 - 写到 > static_cast<ptrdiff_t>(预填距离) ? 写到 + 预填距离 : 尽头);
 }
 
 // Returns 0, 主堆已满 or ENOMEM.
@@ -244,6 +263,8 @@ static int 腾出空间(捕获去处* 去处) {
   uint64_t 想要 = 想要长度(去处);
   if (去处->在堆上) {
     if (!锦码_腾出堆串空间(想要)) return 主堆已满;
+    预填前方(去处);
+    领取到(去处->预填, 去处->字节 + 想要);
     预先触及(去处->字节 + 去处->长度 + 去处->可写, 去处->字节 + 想要);
   } else {
     uint64_t 容量 = 去处->长度 + 去处->可写;
@@ -325,7 +346,8 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
 
 锦码值 锦码_同步运行子进程并获取输出(锦码值 命令, 锦码值 参数数组) {
   char** 向量 = 新参数向量(命令, 参数数组);
-  捕获去处 去处[2] = {堆上去处(), {static_cast<char*>(malloc(最少可写)), 0, 最少可写, false}};
+  页面预填 预填;
+  捕获去处 去处[2] = {堆上去处(&预填), {static_cast<char*>(malloc(最少可写)), 0, 最少可写, false, nullptr}};
   if (!去处[1].字节) {
     free(向量);
     报错并中止("无法分配子进程输出缓冲区");
@@ -340,6 +362,7 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
     报错并中止("派生子进程失败");
   }
   int 循环错误 = 捕获输出(端, 去处);
+  停止预填(&预填);
   int 状态 = 0;
   int 等待错误 = 等待子进程(进程, &状态);
   if (循环错误 < 0) 报告输出放不下(命令, 循环错误, 去处);

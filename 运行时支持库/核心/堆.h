@@ -57,6 +57,9 @@ inline 锦码值* 分配槽位(uint64_t 槽数) {
 // 封存堆串(n) turns the first n into the string. Nothing may allocate in
 // between, and n stays within 字节串长度上限.
 inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分配指针 + 1); }
+// The end of the room committed so far: the bytes up to it are writable
+// (and zero) without asking for room first.
+inline char* 堆串可写尽头() { return reinterpret_cast<char*>(当前堆结束); }
 bool 锦码_腾出堆串空间(uint64_t 字节数);
 锦码值 封存堆串(uint64_t 长度);
 
