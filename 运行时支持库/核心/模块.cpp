@@ -18,8 +18,11 @@
 static const 锦码模块* 已登记[最多模块数];
 
 static int 次序位置(const char* 名字) {
-  for (size_t i = 0; i < 锦码_模块次序.项数; ++i)
-    if (strcmp(锦码_模块次序.项[i].名字, 名字) == 0) return static_cast<int>(i);
+  uint64_t 散列 = 锦码_名字散列(名字);
+  for (size_t i = 0; i < 锦码_模块次序.项数; ++i) {
+    const 锦码模块次序项& 项 = 锦码_模块次序.项[i];
+    if (项.散列 == 散列 && strcmp(项.名字, 名字) == 0) return static_cast<int>(i);
+  }
   return -1;
 }
 
