@@ -29,6 +29,16 @@ TEST(模块, 次序中的每个模块已登记且槽位互不相同) {
   EXPECT_EQ(定义总数, 830u);
 }
 
+// A module is found by its whole name only.
+TEST(模块, 只按完整的名字找到模块) {
+  for (const char* 名字 : {"", "标准库", "标准库/数据结构/多态", "标准库/数据结构/多态列 ", "标准库/数据结构/多态列/",
+                           "发布连续自举包/入口x"})
+    EXPECT_EQ(锦码_查找模块(名字), nullptr) << 名字;
+  const 锦码模块* 模块 = 锦码_查找模块("标准库/数据结构/多态列");
+  ASSERT_NE(模块, nullptr);
+  EXPECT_STREQ(模块->名字, "标准库/数据结构/多态列");
+}
+
 // One root for the outermost handler and one per definition: the tests'
 // start-up leaves out the program's own module (the last), whose definitions
 // make up the rest of the program's 831.
