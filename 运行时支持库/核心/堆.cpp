@@ -43,8 +43,10 @@ static int32_t 垃圾回收根数量;
 // ---------------------------------------------------------------------------
 // Address space and blocks
 // ---------------------------------------------------------------------------
+// getpagesize returns what the C library learnt at its start; sysconf's
+// general lookup would cost a short run two more pages of that library.
 static uint64_t 页大小() {
-  static const uint64_t 页 = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  static const uint64_t 页 = static_cast<uint64_t>(getpagesize());
   return 页;
 }
 
