@@ -39,6 +39,12 @@ static bool 应扩展堆;
 
 static 锦码值* 垃圾回收根[垃圾回收根上限];
 static int32_t 垃圾回收根数量;
+// Modules whose definition slots are all roots: one entry per module
+// instead of one per definition keeps start-up from writing two pages of
+// root pointers.
+static const 锦码模块* 根模块[最多模块数];
+static int32_t 根模块数;
+static int32_t 根模块槽数;
 
 // ---------------------------------------------------------------------------
 // Address space and blocks
@@ -375,7 +381,13 @@ bool 锦码_腾出堆串空间(uint64_t 字节数) {
   return 槽址(静态槽);
 }
 
-int32_t 锦码_垃圾回收根数量() { return 垃圾回收根数量; }
+void 锦码_登记模块根(const 锦码模块* 模块) {
+  if (根模块数 == static_cast<int32_t>(最多模块数)) 报错并中止("垃圾回收根数量超过上限");
+  根模块[根模块数++] = 模块;
+  根模块槽数 += static_cast<int32_t>(模块->定义数);
+}
+
+int32_t 锦码_垃圾回收根数量() { return 垃圾回收根数量 + 根模块槽数; }
 
 uint64_t 锦码_垃圾回收次数() { return 垃圾回收次数; }
 
@@ -474,6 +486,8 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
 
   锦码值* a = 新堆;
   for (int32_t i = 0; i < 垃圾回收根数量; ++i) 复制垃圾回收根(垃圾回收根[i], &a);
+  for (int32_t k = 0; k < 根模块数; ++k)
+    for (size_t i = 0; i < 根模块[k]->定义数; ++i) 复制垃圾回收根(根模块[k]->定义[i].槽, &a);
   for (锦码值* s = 锦码栈开始; s < 锦码_栈指针; ++s) 复制垃圾回收根(s, &a);
   for (锦码值* s = 新堆; s < a;) {
     if (种类(*s) == 字节串头类) {
