@@ -42,6 +42,17 @@ TEST(模块, 只按完整的名字找到模块) {
   EXPECT_STREQ(模块->名字, "标准库/数据结构/多态列");
 }
 
+// A module outside the order, or one registered a second time, stops the
+// program with its name.
+TEST(模块, 次序外或重复登记的模块使程序停止) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static const 锦码模块 次序外{"标准库/不存在", nullptr, 0};
+  static const 锦码模块 重复{"标准库/数据结构/多态列", nullptr, 24};
+  for (const 锦码模块* 模块 : {&次序外, &重复})
+    EXPECT_EXIT(锦码_登记模块(模块), testing::ExitedWithCode(1),
+                std::string("模块未列入初始化次序或重复登记：") + 模块->名字 + "\n(.|\n)*模块登记失败");
+}
+
 // One root for the outermost handler and one per definition: the tests'
 // start-up leaves out the program's own module (the last), whose definitions
 // make up the rest of the program's 831.

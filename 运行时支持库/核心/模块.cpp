@@ -6,6 +6,7 @@
 // build is skipped.
 #include "模块.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -17,18 +18,25 @@
 // read it whatever the link order.
 static const 锦码模块* 已登记[最多模块数];
 
+// The linker makes identical literals one object, so a module registers
+// under the very pointer the order holds: comparing pointers first spares
+// start-up reading the names (scattered over the constant data, they cost
+// more than the rest of registration). Names that are separate copies are
+// compared in full.
 static int 次序位置(const char* 名字) {
-  uint64_t 散列 = 锦码_名字散列(名字);
-  for (size_t i = 0; i < 锦码_模块次序.项数; ++i) {
-    const 锦码模块次序项& 项 = 锦码_模块次序.项[i];
-    if (项.散列 == 散列 && strcmp(项.名字, 名字) == 0) return static_cast<int>(i);
-  }
+  for (size_t i = 0; i < 锦码_模块次序.项数; ++i)
+    if (锦码_模块次序.项[i].名字 == 名字) return static_cast<int>(i);
+  for (size_t i = 0; i < 锦码_模块次序.项数; ++i)
+    if (strcmp(锦码_模块次序.项[i].名字, 名字) == 0) return static_cast<int>(i);
   return -1;
 }
 
 bool 锦码_登记模块(const 锦码模块* 模块) {
   int i = 次序位置(模块->名字);
-  if (i < 0 || 已登记[i]) {
+  // Exchanged rather than read and then written: the first registration
+  // is the first touch of the table's page, and a read would map the zero
+  // page only for the write to fault again.
+  if (i < 0 || std::atomic_ref<const 锦码模块*>(已登记[i]).exchange(模块, std::memory_order_relaxed)) {
     fprintf(stderr, "模块未列入初始化次序或重复登记：%s\n", 模块->名字);
     报错并中止("模块登记失败");
   }
@@ -37,7 +45,6 @@ bool 锦码_登记模块(const 锦码模块* 模块) {
             锦码_模块次序.项[i].定义数);
     报错并中止("模块登记失败");
   }
-  已登记[i] = 模块;
   return true;
 }
 

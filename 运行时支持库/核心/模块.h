@@ -273,23 +273,11 @@ struct 锦码模块 {
   size_t 定义数;
 };
 
-// FNV-1a of a module's name. Finding a module's place compares these first:
-// the names share their first bytes, and comparing each registered name
-// with every name of the order before it cost start-up more than the rest
-// of registration.
-constexpr uint64_t 锦码_名字散列(const char* 名字) {
-  uint64_t 散列 = UINT64_C(0xcbf29ce484222325);
-  for (; *名字; ++名字) 散列 = (散列 ^ static_cast<unsigned char>(*名字)) * UINT64_C(0x100000001b3);
-  return 散列;
-}
-
 // The program's modules in their fixed initialisation order, with the number
-// of definitions each must register (and the hash of the name, made from
-// it). The program supplies the table.
+// of definitions each must register. The program supplies the table.
 struct 锦码模块次序项 {
   const char* 名字;
   size_t 定义数;
-  uint64_t 散列 = 锦码_名字散列(名字);
 };
 struct 锦码模块次序表 {
   const 锦码模块次序项* 项;
