@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <ctime>
 
 #include "测试环境.h"
 #include "标准库/操作系统/时间.h"
@@ -41,9 +42,33 @@ TEST(时间, 固定格式表示) {
   EXPECT_EQ(文.back(), '\n');
 }
 
+// The generator seeds itself with the time in seconds at its first number:
+// in a fresh process that number is the generator's first for a second
+// between just before the draw and just after.
+TEST(随机, 第一个数之前以当时的秒数播种) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        time_t 前 = time(nullptr);
+        int64_t 数 = 整数(应用(随机::获取随机整数, {整数值(0)}));
+        time_t 后 = time(nullptr);
+        bool 符合 = false;
+        for (time_t 秒 = 前; 秒 <= 后; ++秒) {
+          srand(static_cast<unsigned>(秒));
+          符合 = 符合 || rand() == 数;
+        }
+        exit(符合 ? 0 : 3);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // The draws come from rand: with a known seed the expected values are the
-// generator's own.
+// generator's own. A test that seeds the generator has it draw its first
+// number before, so that it does not seed itself afterwards.
+static void 让生成器先自行播种() { 应用(随机::获取随机小数, {空值()}); }
+
 TEST(随机, 整数按上界取余) {
+  让生成器先自行播种();
   struct 例 {
     int64_t 上界;
     int64_t (*期望)(int64_t R);
@@ -65,6 +90,7 @@ TEST(随机, 整数按上界取余) {
 }
 
 TEST(随机, 小数在零一之间) {
+  让生成器先自行播种();
   srand(7);
   double R = rand();
   srand(7);

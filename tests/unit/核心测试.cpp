@@ -212,6 +212,34 @@ TEST(调用, 调用非闭包值中止) {
   EXPECT_DEATH(应用(整数值(7), {空值()}), "试图调用的值不是闭包\n整数：7");
 }
 
+// Direct entries registered in any order, one of them twice and one after a
+// search, are each found with their own arity and with no other; an entry
+// registered more times than the table has room for takes one place.
+template <int 号>
+跳转 假入口(锦码值* 帧) {
+  return {nullptr, 帧 + 号};
+}
+
+TEST(调用, 直接入口按柯里入口和元数查找) {
+  const 函数体 柯里[] = {假入口<0>, 假入口<1>, 假入口<2>, 假入口<3>};
+  const 函数体 直接[] = {假入口<10>, 假入口<11>, 假入口<12>, 假入口<13>};
+  锦码_登记直接入口(柯里[2], 直接[2], 3);
+  锦码_登记直接入口(柯里[0], 直接[0], 2);
+  锦码_登记直接入口(柯里[2], 直接[2], 3);
+  EXPECT_EQ(锦码_查找直接入口(柯里[0], 2), 直接[0]);
+  锦码_登记直接入口(柯里[1], 直接[1], 4);
+  for (int i = 0; i < 3000; ++i) 锦码_登记直接入口(柯里[3], 直接[3], 5);
+  const struct {
+    int 序;
+    int 元数;
+    函数体 应得;
+  } 例[] = {
+      {0, 2, 直接[0]}, {0, 3, nullptr}, {1, 4, 直接[1]}, {2, 3, 直接[2]}, {2, 2, nullptr}, {3, 5, 直接[3]},
+  };
+  for (const auto& e : 例) EXPECT_EQ(锦码_查找直接入口(柯里[e.序], e.元数), e.应得) << e.序 << " " << e.元数;
+  EXPECT_EQ(锦码_查找直接入口(假入口<4>, 2), nullptr);
+}
+
 // ---------------------------------------------------------------------------
 // The collector
 // ---------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include "测试环境.h"
 #include "运行时支持库/核心/堆内部.h"
 #include "运行时支持库/核心/模块.h"
+#include "标准库/数据结构/多态列.h"
+
+namespace 多态列 = 标准库::数据结构::多态列;
 
 namespace {
 
@@ -27,6 +30,27 @@ TEST(模块, 次序中的每个模块已登记且槽位互不相同) {
     }
   }
   EXPECT_EQ(定义总数, 830u);
+}
+
+// A module is found by its whole name only.
+TEST(模块, 只按完整的名字找到模块) {
+  for (const char* 名字 : {"", "标准库", "标准库/数据结构/多态", "标准库/数据结构/多态列 ", "标准库/数据结构/多态列/",
+                           "发布连续自举包/入口x"})
+    EXPECT_EQ(锦码_查找模块(名字), nullptr) << 名字;
+  const 锦码模块* 模块 = 锦码_查找模块("标准库/数据结构/多态列");
+  ASSERT_NE(模块, nullptr);
+  EXPECT_STREQ(模块->名字, "标准库/数据结构/多态列");
+}
+
+// A module outside the order, or one registered a second time, stops the
+// program with its name.
+TEST(模块, 次序外或重复登记的模块使程序停止) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  static const 锦码模块 次序外{"标准库/不存在", nullptr, 0};
+  static const 锦码模块 重复{"标准库/数据结构/多态列", nullptr, 24};
+  for (const 锦码模块* 模块 : {&次序外, &重复})
+    EXPECT_EXIT(锦码_登记模块(模块), testing::ExitedWithCode(1),
+                std::string("模块未列入初始化次序或重复登记：") + 模块->名字 + "\n(.|\n)*模块登记失败");
 }
 
 // One root for the outermost handler and one per definition: the tests'
@@ -118,6 +142,24 @@ TEST(模块, 启动后函数定义都是闭包) {
       EXPECT_EQ(种类(*定义.槽), 元组类) << 模块->名字 << " " << 定义.名字;
     }
   }
+}
+
+// A collection moves the closures the library's definitions hold and
+// updates every slot: each function definition's closure is in the new
+// block afterwards, and calls through a slot still work.
+TEST(模块, 回收后定义槽指向新块中的闭包) {
+  uint64_t 原址 = 多态列::长度.载荷;
+  锦码_强制垃圾回收();
+  for (size_t k = 0; k + 1 < 锦码_模块次序.项数; ++k) {
+    const 锦码模块* 模块 = 锦码_查找模块(锦码_模块次序.项[k].名字);
+    for (size_t i = 0; 模块 && i < 模块->定义数; ++i) {
+      const 锦码定义& 定义 = 模块->定义[i];
+      if (定义.做法 != 定义做法::函数) continue;
+      EXPECT_TRUE(槽址(*定义.槽) >= 当前堆 && 槽址(*定义.槽) < 锦码_当前分配指针) << 模块->名字 << " " << 定义.名字;
+    }
+  }
+  EXPECT_NE(多态列::长度.载荷, 原址);
+  EXPECT_EQ(整数(应用(多态列::长度, {新缀(整数值(1), 新缀(整数值(2), 罄值()))})), 2);
 }
 
 }  // namespace

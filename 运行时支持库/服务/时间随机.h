@@ -1,5 +1,5 @@
 // Time stamps, local date texts and the process's random generator (seeded
-// at start-up with the time in seconds).
+// with the time in seconds before its first number).
 #pragma once
 #include "锦码.h"
 

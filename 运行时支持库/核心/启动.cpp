@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "堆内部.h"
 #include "运行时支持库/服务/信号.h"
@@ -66,15 +65,25 @@ static void 配置并分配堆() {
 
 bool 锦码栈受地址空间所限;
 
-// The default stack when the system grants it; else half of the largest
-// range it grants (the other half stays for the platform's allocator), down
-// to a small floor. 0 when not even that.
-static uint64_t 默认栈可得字节() {
+static void* 映射栈(uint64_t 槽数) {
+  void* p = mmap(nullptr, 槽数 * 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return p == MAP_FAILED ? nullptr : p;
+}
+
+// The default stack when the system grants it, mapped at the first try;
+// else half of the largest range it grants (the other half stays for the
+// platform's allocator), down to a small floor. Null when not even that,
+// or when the range is there but a writable mapping of it is refused;
+// *槽数 is the size mapped.
+static void* 映射默认栈(uint64_t* 槽数) {
   constexpr uint64_t 最少字节 = UINT64_C(1) << 20;
+  *槽数 = 默认栈大小;
+  if (void* p = 映射栈(*槽数)) return p;
   uint64_t 可得 = 可预留字节(最少字节, 默认栈大小 * 16);
-  if (可得 == 默认栈大小 * 16 || 可得 == 0) return 可得;
+  if (可得 == 0 || 可得 == 默认栈大小 * 16) return nullptr;
   锦码栈受地址空间所限 = true;
-  return 可得 / 2 > 最少字节 ? 可得 / 2 / 16 * 16 : 最少字节;
+  *槽数 = (可得 / 2 > 最少字节 ? 可得 / 2 : 最少字节) / 16;
+  return 映射栈(*槽数);
 }
 
 static void 配置并分配栈() {
@@ -84,11 +93,12 @@ static void 配置并分配栈() {
   if (栈大小 != 默认栈大小) fprintf(stderr, "锦码初始栈已设为 %.0f MB\n", 兆字节(栈大小));
   // A setting of 0, a negative one or one past the address space cannot be
   // mapped; the check on n keeps the shift from wrapping into a small size.
-  bool 可映射 = 已设置 ? (n > 0 && n < (INT64_C(1) << 23)) : true;
-  if (!已设置) 栈大小 = 默认栈可得字节() / 16;
-  void* p = 可映射 && 栈大小 ? mmap(nullptr, 栈大小 * 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
-                           : MAP_FAILED;
-  if (p == MAP_FAILED)
+  void* p = nullptr;
+  if (!已设置)
+    p = 映射默认栈(&栈大小);
+  else if (n > 0 && n < (INT64_C(1) << 23))
+    p = 映射栈(栈大小);
+  if (!p)
     报错并中止(已设置 ? "无法分配锦码栈；请检查 QL_GC_INITIAL_STACK_SIZE_MB 的设置"
                       : "无法分配锦码栈；系统给不出地址空间，请放宽进程地址空间上限（ulimit -v）");
   锦码栈开始 = static_cast<锦码值*>(p);
@@ -104,6 +114,5 @@ void 锦码_初始化运行时(int argc, char** argv) {
   const char* 调试 = getenv("QL_GC_DEBUG_FLAG");
   垃圾回收调试标记 = 调试 && strcmp(调试, "1") == 0;
   锦码_安装全局异常处理器();
-  srand(static_cast<unsigned>(time(nullptr)));
   配置并分配栈();
 }

@@ -39,12 +39,20 @@ static bool 应扩展堆;
 
 static 锦码值* 垃圾回收根[垃圾回收根上限];
 static int32_t 垃圾回收根数量;
+// Modules whose definition slots are all roots: one entry per module
+// instead of one per definition keeps start-up from writing two pages of
+// root pointers.
+static const 锦码模块* 根模块[最多模块数];
+static int32_t 根模块数;
+static int32_t 根模块槽数;
 
 // ---------------------------------------------------------------------------
 // Address space and blocks
 // ---------------------------------------------------------------------------
+// getpagesize returns what the C library learnt at its start; sysconf's
+// general lookup would cost a short run two more pages of that library.
 static uint64_t 页大小() {
-  static const uint64_t 页 = static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
+  static const uint64_t 页 = static_cast<uint64_t>(getpagesize());
   return 页;
 }
 
@@ -65,10 +73,9 @@ static bool 能预留(uint64_t 字节) {
   return p != nullptr;
 }
 
-uint64_t 可预留字节(uint64_t 最少, uint64_t 最多) {
-  最少 = 按页取整(最少);
-  最多 = 按页取整(最多);
-  if (能预留(最多)) return 最多;
+// The most pages between 最少 and 最多 (which the system has just refused)
+// one mapping can have, found by halving the difference; 0 when not even 最少.
+static uint64_t 最多以下可预留字节(uint64_t 最少, uint64_t 最多) {
   if (!能预留(最少)) return 0;
   uint64_t 可得页 = 最少 / 页大小(), 不可得页 = 最多 / 页大小();
   while (不可得页 - 可得页 > 1) {
@@ -76,6 +83,12 @@ uint64_t 可预留字节(uint64_t 最少, uint64_t 最多) {
     (能预留(中 * 页大小()) ? 可得页 : 不可得页) = 中;
   }
   return 可得页 * 页大小();
+}
+
+uint64_t 可预留字节(uint64_t 最少, uint64_t 最多) {
+  最少 = 按页取整(最少);
+  最多 = 按页取整(最多);
+  return 能预留(最多) ? 最多 : 最多以下可预留字节(最少, 最多);
 }
 
 // A block: its start, how far it may grow in place, and how many of its
@@ -100,14 +113,12 @@ static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 16); }
 // shared out in pairs: when two whole maximum heaps do not fit (an
 // address-space limit, a maximum beyond the machine's), each block gets its
 // size plus a quarter of what is left beyond two of them, and the remaining
-// half of that stays free for the stack and the allocator.
+// half of that stays free for the stack and the allocator. 全部 is what
+// two whole blocks and the rest need, which the system has just refused.
 // Returns whether two blocks fit at all.
-static bool 定下每块预留(uint64_t 块, uint64_t 最大) {
-  uint64_t 全部 = 2 * 最大 + 其余所需字节;
-  uint64_t 可得 = 可预留字节(块, 全部);
-  if (可得 == 全部)
-    每块预留字节 = 最大;
-  else if (可得 >= 2 * 块)
+static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
+  uint64_t 可得 = 最多以下可预留字节(块, 全部);
+  if (可得 >= 2 * 块)
     每块预留字节 = 按页取整(块 + (可得 - 2 * 块) / 4);
   else
     每块预留字节 = 块;
@@ -139,17 +150,30 @@ static void 释放堆块(堆块 块) {
   munmap(块.开始, static_cast<size_t>(reinterpret_cast<char*>(块.预留结束) - reinterpret_cast<char*>(块.开始)));
 }
 
-// A block with at least 槽数 slots committed and zero-filled, reserving the
-// larger of its size and the share of 定下每块预留 (less when the system now
-// grants less). Returns {nullptr} when it cannot be had.
+static 堆块 块于(void* 开始, uint64_t 预留字节) {
+  return {static_cast<锦码值*>(开始), reinterpret_cast<锦码值*>(static_cast<char*>(开始) + 预留字节), 0};
+}
+
+// A block reserving the larger of 字节 and the share of 定下每块预留 (less
+// when the system now grants less), none of it committed yet. The mapping
+// is tried at once; only when it is refused is the most the system grants
+// searched for.
+static 堆块 预留堆块(uint64_t 字节) {
+  uint64_t 最多 = 每块预留字节 > 字节 ? 每块预留字节 : 字节;
+  if (void* p = 预留(最多)) return 块于(p, 最多);
+  uint64_t 可得 = 最多以下可预留字节(字节, 最多);
+  void* p = 可得 ? 预留(可得) : nullptr;
+  return p ? 块于(p, 可得) : 堆块{nullptr, nullptr, 0};
+}
+
+static bool 槽数可映射(uint64_t 槽数) { return 槽数 != 0 && 槽数 <= UINT64_MAX / 16 / 4; }
+
+// A block with at least 槽数 slots committed and zero-filled (see
+// 预留堆块). Returns {nullptr} when it cannot be had.
 static 堆块 映射堆块(uint64_t 槽数) {
-  if (槽数 == 0 || 槽数 > UINT64_MAX / 16 / 4) return {nullptr, nullptr, 0};
-  uint64_t 字节 = 块字节(槽数);
-  uint64_t 预留字节 = 可预留字节(字节, 每块预留字节 > 字节 ? 每块预留字节 : 字节);
-  void* p = 预留字节 ? 预留(预留字节) : nullptr;
-  if (!p) return {nullptr, nullptr, 0};
-  堆块 块 = {static_cast<锦码值*>(p), reinterpret_cast<锦码值*>(static_cast<char*>(p) + 预留字节), 0};
-  if (!提交(&块, 字节)) {
+  if (!槽数可映射(槽数)) return {nullptr, nullptr, 0};
+  堆块 块 = 预留堆块(块字节(槽数));
+  if (块.开始 && !提交(&块, 块字节(槽数))) {
     释放堆块(块);
     return {nullptr, nullptr, 0};
   }
@@ -234,15 +258,38 @@ static 锦码值* 阈值位置(锦码值* 开始, uint64_t 槽数) {
   return 开始 + static_cast<uint64_t>(static_cast<double>(槽数) * 90 / 100);
 }
 
+// The usual case, in one mapping instead of a probe and a mapping for each
+// block: both blocks reserve the maximum heap size, side by side, in a
+// reservation that has also shown room for the rest of the process, which
+// goes back at once. Only the first block is committed: the second is
+// committed when the first collection takes it, which a short run never
+// reaches. False when the system refuses the whole reservation.
+static bool 预留两个最大块(uint64_t 最大, uint64_t 全部) {
+  char* p = static_cast<char*>(预留(全部));
+  if (!p) return false;
+  munmap(p + 2 * 最大, 全部 - 2 * 最大);
+  每块预留字节 = 最大;
+  当前块 = 块于(p, 最大);
+  备用块 = 块于(p + 最大, 最大);
+  return true;
+}
+
+// Where the system grants less: the first block committed with its share,
+// and the second reserved now, while the address space is there.
+static void 预留受限的块(uint64_t 块, uint64_t 全部) {
+  bool 成对 = 定下每块预留(块, 全部);
+  当前块 = 预留堆块(块);
+  if (当前块.开始 && 成对) 备用块 = 预留堆块(块);
+}
+
 bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   最大堆大小 = 最大槽数;
-  if (槽数 == 0 || 槽数 > UINT64_MAX / 16 / 4) return false;
-  uint64_t 最大 = 最大堆大小 > 槽数 ? 最大堆大小 : 槽数;
-  bool 成对 = 定下每块预留(块字节(槽数), 块字节(最大 <= UINT64_MAX / 16 / 4 ? 最大 : 槽数));
-  当前块 = 映射堆块(槽数);
-  if (!当前块.开始) return false;
-  // The second block is reserved now, while the address space is there.
-  if (成对) 备用块 = 映射堆块(槽数);
+  if (!槽数可映射(槽数)) return false;
+  uint64_t 块 = 块字节(槽数);
+  uint64_t 最大 = 块字节(槽数可映射(最大堆大小) && 最大堆大小 > 槽数 ? 最大堆大小 : 槽数);
+  uint64_t 全部 = 2 * 最大 + 其余所需字节;
+  if (!预留两个最大块(最大, 全部)) 预留受限的块(块, 全部);
+  if (!当前块.开始 || !提交(&当前块, 块)) return false;
   当前堆 = 当前块.开始;
   当前堆结束 = 当前块.开始 + 槽数;
   锦码_当前堆垃圾回收阈值 = 阈值位置(当前块.开始, 槽数);
@@ -334,7 +381,13 @@ bool 锦码_腾出堆串空间(uint64_t 字节数) {
   return 槽址(静态槽);
 }
 
-int32_t 锦码_垃圾回收根数量() { return 垃圾回收根数量; }
+void 锦码_登记模块根(const 锦码模块* 模块) {
+  if (根模块数 == static_cast<int32_t>(最多模块数)) 报错并中止("垃圾回收根数量超过上限");
+  根模块[根模块数++] = 模块;
+  根模块槽数 += static_cast<int32_t>(模块->定义数);
+}
+
+int32_t 锦码_垃圾回收根数量() { return 垃圾回收根数量 + 根模块槽数; }
 
 uint64_t 锦码_垃圾回收次数() { return 垃圾回收次数; }
 
@@ -433,6 +486,8 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
 
   锦码值* a = 新堆;
   for (int32_t i = 0; i < 垃圾回收根数量; ++i) 复制垃圾回收根(垃圾回收根[i], &a);
+  for (int32_t k = 0; k < 根模块数; ++k)
+    for (size_t i = 0; i < 根模块[k]->定义数; ++i) 复制垃圾回收根(根模块[k]->定义[i].槽, &a);
   for (锦码值* s = 锦码栈开始; s < 锦码_栈指针; ++s) 复制垃圾回收根(s, &a);
   for (锦码值* s = 新堆; s < a;) {
     if (种类(*s) == 字节串头类) {

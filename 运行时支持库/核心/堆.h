@@ -94,6 +94,10 @@ inline 锦码值 新可有(锦码值 内容) { return 新构造器(可有序号,
 // Registers a static slot (a static-object pointer to it) as a root: the
 // collector reads and updates it in place. Returns the slot.
 锦码值* 锦码_登记垃圾回收根(锦码值 静态槽);
+// Registers every definition slot of a module as a root (slots not filled
+// yet hold null, which the collector passes over).
+struct 锦码模块;
+void 锦码_登记模块根(const 锦码模块* 模块);
 
 // Runs one collection now, as the next call's check would (for tests that
 // must see objects move). Only outside the dispatch loop, between calls.

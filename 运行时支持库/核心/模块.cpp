@@ -6,6 +6,7 @@
 // build is skipped.
 #include "模块.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -17,7 +18,14 @@
 // read it whatever the link order.
 static const 锦码模块* 已登记[最多模块数];
 
+// The linker makes identical literals one object, so a module registers
+// under the very pointer the order holds: comparing pointers first spares
+// start-up reading the names (scattered over the constant data, they cost
+// more than the rest of registration). Names that are separate copies are
+// compared in full.
 static int 次序位置(const char* 名字) {
+  for (size_t i = 0; i < 锦码_模块次序.项数; ++i)
+    if (锦码_模块次序.项[i].名字 == 名字) return static_cast<int>(i);
   for (size_t i = 0; i < 锦码_模块次序.项数; ++i)
     if (strcmp(锦码_模块次序.项[i].名字, 名字) == 0) return static_cast<int>(i);
   return -1;
@@ -25,7 +33,10 @@ static int 次序位置(const char* 名字) {
 
 bool 锦码_登记模块(const 锦码模块* 模块) {
   int i = 次序位置(模块->名字);
-  if (i < 0 || 已登记[i]) {
+  // Exchanged rather than read and then written: the first registration
+  // is the first touch of the table's page, and a read would map the zero
+  // page only for the write to fault again.
+  if (i < 0 || std::atomic_ref<const 锦码模块*>(已登记[i]).exchange(模块, std::memory_order_relaxed)) {
     fprintf(stderr, "模块未列入初始化次序或重复登记：%s\n", 模块->名字);
     报错并中止("模块登记失败");
   }
@@ -34,7 +45,6 @@ bool 锦码_登记模块(const 锦码模块* 模块) {
             锦码_模块次序.项[i].定义数);
     报错并中止("模块登记失败");
   }
-  已登记[i] = 模块;
   return true;
 }
 
@@ -62,13 +72,14 @@ static 跳转 模块初始化体(锦码值* 帧) {
     i = static_cast<size_t>(序数 - 2);
     *模块->定义[i].槽 = 帧[结果槽];
     ++i;
+  } else {
+    锦码_登记模块根(模块);
   }
   for (; i < 模块->定义数; ++i) {
     const 锦码定义& 定义 = 模块->定义[i];
-    锦码_登记垃圾回收根(静态对象指针(定义.槽));
     switch (定义.做法) {
       case 定义做法::常量:
-        *定义.槽 = 定义.常量值;
+        *定义.槽 = 定义.常量值();
         break;
       case 定义做法::函数:
         if (定义.直接入口) 锦码_登记直接入口(定义.体, 定义.直接入口, 定义.实参数);

@@ -24,18 +24,37 @@
 
 enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制, 同体 };
 
+// A row is static data full of pointers, which the dynamic loader writes at
+// every start, copying each page of the tables on the way: what one kind of
+// row needs shares its place with what another needs, which keeps a row to
+// 40 bytes (the tables to about half the pages they would take otherwise).
 struct 锦码定义 {
   const char* 名字;
   锦码值* 槽;
+  union {
+    函数体 体;         // 函数: the closure's body; 求值: run with null, the result is the value
+    uint64_t 常量载荷;  // 常量: the value's payload word
+  };
+  union {
+    // 函数 of several arguments: the body entered when a call supplies them
+    // all, registered by the initialiser when it makes the closure.
+    函数体 直接入口;
+    const 锦码值* 源;  // 复制: the slot whose value is copied; 同体: the closure whose code a fresh one shares
+    uint64_t 常量标签;  // 常量: the value's tag word
+  };
   定义做法 做法;
-  锦码值 常量值;
-  函数体 体;          // 函数: the closure's body; 求值: run with null, the result is the value
-  const 锦码值* 源;   // 复制: the slot whose value is copied; 同体: the closure whose code a fresh one shares
-  // 函数 of several arguments: the body entered when a call supplies them all,
-  // registered by the initialiser when it makes the closure.
-  函数体 直接入口 = nullptr;
-  int 实参数 = 1;
+  uint8_t 实参数;
+
+  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 锦码值 值)
+      : 名字(名), 槽(所填槽), 常量载荷(值.载荷), 常量标签(值.标签), 做法(定义做法::常量), 实参数(0) {}
+  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, 函数体 所行体, 函数体 直接 = nullptr, int 元数 = 1)
+      : 名字(名), 槽(所填槽), 体(所行体), 直接入口(直接), 做法(法), 实参数(static_cast<uint8_t>(元数)) {}
+  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, const 锦码值* 所读槽)
+      : 名字(名), 槽(所填槽), 体(nullptr), 源(所读槽), 做法(法), 实参数(0) {}
+
+  constexpr 锦码值 常量值() const { return {常量载荷, 常量标签}; }
 };
+static_assert(sizeof(锦码定义) == 40);
 
 // ---------------------------------------------------------------------------
 // Curried functions and forwarding to runtime services
@@ -165,10 +184,10 @@ template <uint64_t 序号>
 // Rows are constants: a module's table is static data, made by no code at
 // start-up.
 constexpr 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 值) {
-  return {名字, 槽, 定义做法::常量, 值, nullptr, nullptr};
+  return {名字, 槽, 值};
 }
 constexpr 锦码定义 锦码_定义柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
-  return {名字, 槽, 定义做法::函数, 空值(), 入口.入口, nullptr, 入口.直接入口, 入口.实参数};
+  return {名字, 槽, 定义做法::函数, 入口.入口, 入口.直接入口, 入口.实参数};
 }
 template <auto 体>
 constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
@@ -181,16 +200,16 @@ constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
 template <auto 体>
 constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
   static_assert(锦码_体元数<体> == 1, "an evaluated definition's body takes the null value");
-  return {名字, 槽, 定义做法::求值, 空值(), 锦码入口<体>, nullptr};
+  return {名字, 槽, 定义做法::求值, 锦码入口<体>};
 }
 constexpr 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
-  return {名字, 槽, 定义做法::复制, 空值(), nullptr, 源};
+  return {名字, 槽, 定义做法::复制, 源};
 }
 // A fresh closure running the code of the closure in 源 (which captures
 // nothing): how an aggregate re-exports a type descriptor or a constructor
 // function as a function of its own.
 constexpr 锦码定义 定义同体(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
-  return {名字, 槽, 定义做法::同体, 空值(), nullptr, 源};
+  return {名字, 槽, 定义做法::同体, 源};
 }
 
 // A fresh closure of a body, curried by its arity, for closures made outside
@@ -243,7 +262,7 @@ constexpr 锦码定义 重导同体(const char* 名字) {
 // The shared body of type descriptors with a parameter (列, 引用类, ...):
 // constructor 1 holding the argument.
 跳转 锦码类型描述体(锦码帧<1> 帧);
-inline 锦码值 无参类型描述() { return 无字段构造器(1); }
+constexpr 锦码值 无参类型描述() { return 无字段构造器(1); }
 
 // ---------------------------------------------------------------------------
 // Registration and the program entry

@@ -152,11 +152,14 @@ void 锦码_强制垃圾回收() {
 // ---------------------------------------------------------------------------
 // Direct entries of curried functions
 // ---------------------------------------------------------------------------
-// A table from first-application entry to direct entry, kept sorted by the
-// first-application entry: filled while the definition tables are built and
-// when tests make closures of bodies; searched when a call site meets a
-// function it has not seen. It is dense, so that filling it at start-up
-// touches only the few pages its entries take.
+// A table from first-application entry to direct entry, filled while the
+// definition tables are built and when tests make closures of bodies, and
+// searched when a call site meets a function it has not seen. Registration
+// only appends: the entries come in no order, and keeping them sorted as
+// they came moved half the table at each one. The table is sorted (and rid
+// of entries registered twice) at the first search after a registration.
+// It is dense, so that filling it at start-up touches only the few pages its
+// entries take.
 namespace {
 struct 直接入口项 {
   函数体 柯里入口;
@@ -166,27 +169,34 @@ struct 直接入口项 {
 constexpr size_t 最多直接入口 = 2048;
 直接入口项 直接入口表[最多直接入口];
 size_t 直接入口数;
+bool 直接入口已排序 = true;
 
-直接入口项* 直接入口位置(函数体 柯里入口) {
-  return std::lower_bound(直接入口表, 直接入口表 + 直接入口数, 柯里入口,
-                          [](const 直接入口项& 项, 函数体 入口) { return std::less<函数体>()(项.柯里入口, 入口); });
-}
+bool 入口在前(const 直接入口项& 甲, const 直接入口项& 乙) { return std::less<函数体>()(甲.柯里入口, 乙.柯里入口); }
 
-bool 是此入口(const 直接入口项* 处, 函数体 柯里入口) {
-  return 处 != 直接入口表 + 直接入口数 && 处->柯里入口 == 柯里入口;
+// The same first-application entry always leads to the same direct entry
+// and arity (both follow from the curried function's body), so of entries
+// registered twice one is kept.
+void 排序直接入口表() {
+  直接入口项* 尾 = 直接入口表 + 直接入口数;
+  std::sort(直接入口表, 尾, 入口在前);
+  直接入口数 = static_cast<size_t>(std::unique(直接入口表, 尾, [](const 直接入口项& 甲, const 直接入口项& 乙) {
+                                    return 甲.柯里入口 == 乙.柯里入口;
+                                  }) - 直接入口表);
+  直接入口已排序 = true;
 }
 }  // namespace
 
 void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数) {
-  直接入口项* 处 = 直接入口位置(柯里入口);
-  if (是此入口(处, 柯里入口)) return;
+  if (直接入口数 == 最多直接入口) 排序直接入口表();
   if (直接入口数 == 最多直接入口) 报错并中止("柯里化函数的直接入口过多");
-  std::move_backward(处, 直接入口表 + 直接入口数, 直接入口表 + 直接入口数 + 1);
-  *处 = {柯里入口, 直接入口, 实参数};
-  ++直接入口数;
+  直接入口表[直接入口数++] = {柯里入口, 直接入口, 实参数};
+  直接入口已排序 = false;
 }
 
 函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数) {
-  const 直接入口项* 处 = 直接入口位置(柯里入口);
-  return 是此入口(处, 柯里入口) && 处->实参数 == 实参数 ? 处->直接入口 : nullptr;
+  if (!直接入口已排序) 排序直接入口表();
+  const 直接入口项* 首 = 直接入口表;
+  const 直接入口项* 尾 = 首 + 直接入口数;
+  const 直接入口项* 处 = std::lower_bound(首, 尾, 直接入口项{柯里入口, nullptr, 0}, 入口在前);
+  return 处 != 尾 && 处->柯里入口 == 柯里入口 && 处->实参数 == 实参数 ? 处->直接入口 : nullptr;
 }
