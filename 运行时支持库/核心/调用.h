@@ -106,12 +106,23 @@ inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
     锦码_函数调用前垃圾回收(被调帧, 已填槽数);
 }
 
+// The state a body starts in: its own switch's first case.
+inline constexpr int64_t 入口序数 = 1;
+
 inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数体 返回体, int64_t 返回序数) {
   被调帧[调用者槽] = 栈指针值(调用者);
   被调帧[返回体槽] = 函数指针(返回体);
   被调帧[返回序数槽] = 整数值(返回序数);
   被调帧[结果槽] = 空值();
-  被调帧[序数槽] = 整数值(1);
+  被调帧[序数槽] = 整数值(入口序数);
+}
+
+// A tail call keeps the frame's caller and return: the arguments are values
+// already taken, so the rest of the frame is the callee's to fill.
+inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
+  帧[结果槽] = 空值();
+  帧[序数槽] = 整数值(入口序数);
+  帧[闭包槽] = 闭包;
 }
 
 // Every call first writes the callee's frame whole (its header, the closure
@@ -136,9 +147,7 @@ inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
-  帧[结果槽] = 空值();
-  帧[序数槽] = 整数值(1);
-  帧[闭包槽] = 闭包;
+  锦码_重用帧(帧, 闭包);
   帧[实参槽] = 实参;
   return 锦码_进入被调(帧, 7);
 }
@@ -265,7 +274,6 @@ inline constexpr 函数体 锦码入口 = 锦码_进入<体>;
 // Resume labels. The switch over them is the body's own; a case label of this
 // type inside any other switch is ill-formed.
 enum class 锦码_续点 : int64_t {};
-inline constexpr int64_t 入口序数 = 1;
 
 // Slot names: each list becomes an enumeration of the body, and its length
 // a constant beside it.
@@ -437,12 +445,9 @@ template <typename... 值>
   return 锦码_进入被调多<sizeof...(实参值)>(被调帧, 点);
 }
 
-// The arguments are values already taken, so the frame can be reused.
 template <typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, 值... 实参值) {
-  帧[结果槽] = 空值();
-  帧[序数槽] = 整数值(入口序数);
-  帧[闭包槽] = 闭包;
+  锦码_重用帧(帧, 闭包);
   int i = 实参槽;
   ((帧[i++] = 实参值), ...);
   return 锦码_进入被调多<sizeof...(实参值)>(帧, 点);
