@@ -74,6 +74,18 @@ class 异步测试 : public ::testing::Test {
   }
 };
 
+// The task types take a parameter: applied to a type, each gives
+// constructor 1 holding it, as 列 does; the wait item's type takes none.
+TEST_F(异步测试, 带参数的类型应用于类型得其描述) {
+  for (const 锦码值* 类型 : {&异步::异步任务状态, &异步::异步任务, &异步::异步步骤}) {
+    测试根(0) = 应用(*类型, {整(7)});
+    EXPECT_EQ(测试根(0).标签, 0x1010Du);
+    EXPECT_EQ(整数(字段(测试根(0), 0)), 7);
+  }
+  EXPECT_EQ(异步::输入输出等待项.标签, 0x1000Du);
+  EXPECT_EQ(异步::输入输出等待项.载荷, 0u);
+}
+
 TEST_F(异步测试, 运行得操作的值且任务成功) {
   EXPECT_EQ(整数(应用(异步::运行, {操作<返回捕获体>(整(5))})), 5);
   测试根(0) = 应用(异步::派生, {操作<返回捕获体>(整(5))});

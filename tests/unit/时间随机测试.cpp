@@ -1,5 +1,7 @@
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 #include "测试环境.h"
 #include "标准库/操作系统/时间.h"
@@ -42,33 +44,67 @@ TEST(时间, 固定格式表示) {
   EXPECT_EQ(文.back(), '\n');
 }
 
-// The generator seeds itself with the time in seconds at its first number:
-// in a fresh process that number is the generator's first for a second
-// between just before the draw and just after.
-TEST(随机, 第一个数之前以当时的秒数播种) {
+// The statements run in a fresh process (the test binary started again),
+// whose start-up has seeded the generator and drawn nothing yet. A mismatch
+// is written to standard error, which must stay empty.
+static void 在新进程中(void (*检查)()) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        time_t 前 = time(nullptr);
-        int64_t 数 = 整数(应用(随机::获取随机整数, {整数值(0)}));
-        time_t 后 = time(nullptr);
-        bool 符合 = false;
-        for (time_t 秒 = 前; 秒 <= 后; ++秒) {
-          srand(static_cast<unsigned>(秒));
-          符合 = 符合 || rand() == 数;
-        }
-        exit(符合 ? 0 : 3);
-      },
-      testing::ExitedWithCode(0), "");
+  EXPECT_EXIT({ 检查(); exit(0); }, testing::ExitedWithCode(0), "^$");
+}
+
+// Start-up seeds the generator with the time in whole seconds: the first
+// number is the generator's first for a second shortly before the draw.
+TEST(随机, 启动时以当时的秒数播种) {
+  在新进程中([] {
+    time_t 后 = time(nullptr);
+    int64_t 数 = 整数(应用(随机::获取随机整数, {整数值(0)}));
+    for (time_t 秒 = 后 - 30; 秒 <= 后; ++秒) {
+      srand(static_cast<unsigned>(秒));
+      if (rand() == 数) return;
+    }
+    fprintf(stderr, "%lld 不是此前 30 秒内任一秒的种子给出的第一个数\n", static_cast<long long>(数));
+  });
+}
+
+// A program that seeds the generator itself, before its first draw, gets
+// the platform's sequence for that seed: each bound reduces the next number
+// of that sequence.
+TEST(随机, 程序自己播种后得到该种子的序列) {
+  在新进程中([] {
+    const struct {
+      int64_t 上界;
+      int64_t (*期望)(int64_t R);
+    } 表[] = {
+        {6, [](int64_t R) { return R % 6; }},
+        {0, [](int64_t R) { return R; }},
+        {-5, [](int64_t R) { return R; }},
+        {INT64_MIN, [](int64_t R) { return R; }},
+        {INT64_MAX, [](int64_t R) { return R; }},
+        {INT64_C(1) << 31, [](int64_t R) { return R; }},
+        {(INT64_C(1) << 31) - 1, [](int64_t R) { return R % ((INT64_C(1) << 31) - 1); }},
+    };
+    std::vector<int64_t> 序列;
+    srand(42);
+    for (size_t i = 0; i < std::size(表); ++i) 序列.push_back(rand());
+    srand(7);
+    double 小数期望 = rand() / 2147483647.0;
+
+    srand(42);
+    for (size_t i = 0; i < std::size(表); ++i) {
+      int64_t 得 = 整数(应用(随机::获取随机整数, {整数值(表[i].上界)}));
+      if (得 != 表[i].期望(序列[i]))
+        fprintf(stderr, "上界 %lld：得 %lld，应为 %lld\n", static_cast<long long>(表[i].上界),
+                static_cast<long long>(得), static_cast<long long>(表[i].期望(序列[i])));
+    }
+    srand(7);
+    double 得 = 小数(应用(随机::获取随机小数, {空值()}));
+    if (得 != 小数期望) fprintf(stderr, "小数：得 %.17g，应为 %.17g\n", 得, 小数期望);
+  });
 }
 
 // The draws come from rand: with a known seed the expected values are the
-// generator's own. A test that seeds the generator has it draw its first
-// number before, so that it does not seed itself afterwards.
-static void 让生成器先自行播种() { 应用(随机::获取随机小数, {空值()}); }
-
+// generator's own.
 TEST(随机, 整数按上界取余) {
-  让生成器先自行播种();
   struct 例 {
     int64_t 上界;
     int64_t (*期望)(int64_t R);
@@ -90,7 +126,6 @@ TEST(随机, 整数按上界取余) {
 }
 
 TEST(随机, 小数在零一之间) {
-  让生成器先自行播种();
   srand(7);
   double R = rand();
   srand(7);

@@ -20,6 +20,11 @@ inline constexpr bool 有地址检查器 = __has_feature(address_sanitizer);
 inline constexpr bool 有地址检查器 = false;
 #endif
 
+// The name generator of every parameterised suite: a case is named by its
+// 标识 (letters, digits and '_', all a parameter's name may hold), so its name
+// is the same in every build and can be given to --gtest_filter or ctest -R.
+inline constexpr auto 按标识命名 = [](const auto& 信息) { return std::string(信息.param.标识); };
+
 // Collector roots registered when the tests' start-up had initialised every
 // library module.
 extern int32_t 启动后根数;

@@ -34,22 +34,10 @@
   return 新堆串(文本, strlen(文本));
 }
 
-// The generator is seeded with the time in seconds before its first number,
-// not at start-up: the clock's first reading and the generator's state cost
-// a run that draws none (the usage line) a fiftieth of its time.
-static int 播种后取数() {
-  static bool 已播种 = false;
-  if (!已播种) {
-    srand(static_cast<unsigned>(time(nullptr)));
-    已播种 = true;
-  }
-  return rand();
-}
-
 锦码值 锦码_获取随机整数(锦码值 上界) {
-  uint64_t R = static_cast<uint64_t>(播种后取数());
+  uint64_t R = static_cast<uint64_t>(rand());
   uint64_t 模 = static_cast<uint64_t>(整数(上界));
   return 整数值(static_cast<int64_t>(模 == 0 ? R : R % 模));
 }
 
-锦码值 锦码_获取随机小数() { return 小数值(播种后取数() / 2147483647.0); }
+锦码值 锦码_获取随机小数() { return 小数值(rand() / 2147483647.0); }

@@ -1,5 +1,5 @@
 // Time stamps, local date texts and the process's random generator (seeded
-// with the time in seconds before its first number).
+// at start-up with the time in seconds).
 #pragma once
 #include "锦码.h"
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "堆内部.h"
 #include "运行时支持库/服务/信号.h"
@@ -114,5 +115,8 @@ void 锦码_初始化运行时(int argc, char** argv) {
   const char* 调试 = getenv("QL_GC_DEBUG_FLAG");
   垃圾回收调试标记 = 调试 && strcmp(调试, "1") == 0;
   锦码_安装全局异常处理器();
+  // Once, before any module runs: a seed the program sets later is the one
+  // its draws follow.
+  srand(static_cast<unsigned>(time(nullptr)));
   配置并分配栈();
 }
