@@ -362,6 +362,84 @@ TEST(垃圾回收, 超过最大堆的结果以堆耗尽消息结束) {
   unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
 }
 
+跳转 无事体(锦码帧<1> 帧) {
+  锦码体开始(实参名(无), 局部名());
+  返回(空值());
+  锦码体结束;
+}
+
+// Allocates an 8-slot tuple and makes a call, over and over, until 回收次数
+// more collections have run; with 攒下 each tuple joins a list in the frame,
+// so the live data creeps up by 10 slots a call.
+跳转 分配直到回收体(锦码帧<1> 帧) {
+  锦码体开始(实参名(无), 局部名(截止, 列, 函数), 捕获名(攒下, 回收次数));
+  局部(截止) = 整数值(static_cast<int64_t>(锦码_垃圾回收次数()) + 整数(捕获(回收次数)));
+  局部(列) = 罄值();
+  局部(函数) = 新闭包(锦码入口<无事体>);
+  while (static_cast<int64_t>(锦码_垃圾回收次数()) < 整数(局部(截止))) {
+    if (真(捕获(攒下)))
+      局部(列) = 新缀(元组引用(分配槽位(8), 8), 局部(列));
+    else
+      分配槽位(8);
+    调用(局部(函数), 空值());
+  }
+  返回(空值());
+  锦码体结束;
+}
+
+void 分配直到回收(bool 攒下, int64_t 回收次数) {
+  应用(新闭包(锦码入口<分配直到回收体>, {爻值(攒下), 整数值(回收次数)}), {空值()});
+}
+
+// Live data that creeps up to the maximum heap stops the run with the
+// heap-exhausted report at the first collection that leaves almost no room,
+// instead of collecting at every call. The alarm only guards against a hang.
+TEST(垃圾回收, 存活数据涨到最大堆时以堆耗尽消息结束) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "16", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  EXPECT_EXIT(
+      {
+        alarm(120);
+        分配直到回收(true, INT32_MAX);
+        exit(0);
+      },
+      testing::ExitedWithCode(1),
+      "锦码最大堆已设为 64\\.00 MB\n"
+      "垃圾回收后主堆仍有 (5[6-9]|6[0-4])\\.[0-9]+ MB 存活，距下次回收只余 [0-1]\\.[0-9]+ MB，回收已腾不出空间\n"
+      "\\[运行时栈\\] 堆空间已经用尽.*\n.*\n.*\n"
+      "主堆已达最大堆大小 64\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n"
+      "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n$");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+// At the maximum heap, a program whose live data leaves more than 1/32 of
+// the block before the next collection goes on collecting as before; one
+// that leaves less stops at its next collection.
+TEST(垃圾回收, 最大堆下余地够用时照常回收) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "64", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  for (auto [存活百分比, 照常] : {std::pair{50, true}, {85, true}, {88, false}}) {
+    EXPECT_EXIT(
+        {
+          alarm(120);
+          测试根(0);
+          uint64_t 已用 = static_cast<uint64_t>(锦码_当前分配指针 - 当前堆);
+          uint64_t 存活槽数 = 堆块槽数() * static_cast<uint64_t>(存活百分比) / 100 - 已用;
+          测试根(0) = 元组引用(分配槽位(存活槽数), 存活槽数);
+          分配直到回收(false, 20);
+          exit(0);
+        },
+        testing::ExitedWithCode(照常 ? 0 : 1), 照常 ? "^锦码初始堆已设为 64\\.00 MB\n锦码最大堆已设为 64\\.00 MB\n$"
+                                                  : "回收已腾不出空间")
+        << 存活百分比 << " %";
+  }
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
 // ---------------------------------------------------------------------------
 // Exceptions and continuations
 // ---------------------------------------------------------------------------

@@ -485,6 +485,53 @@ TEST(超文本传输协议, 六十四兆字节的正文完整到达) {
   EXPECT_TRUE(std::string_view(串字节(元素(r.值, 3)), 串长(元素(r.值, 3))) == 正文);
 }
 
+// A body that arrives shorter than a valid Content-Length is an exception
+// naming both lengths, raised once the connection is closed.
+TEST(超文本传输协议, 短于内容长度的正文引发异常) {
+  for (const auto& [应答, 消息] : std::vector<std::pair<std::string, std::string>>{
+           {"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789",
+            "响应正文不完整：Content-Length 为 1000 字节，只收到 10 字节"},
+           {"HTTP/1.1 200 OK\r\ncontent-LENGTH:\t 0011 \r\n\r\n0123456789",
+            "响应正文不完整：Content-Length 为 11 字节，只收到 10 字节"},
+           {"HTTP/1.1 404 Not Found\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\n",
+            "响应正文不完整：Content-Length 为 5 字节，只收到 0 字节"},
+           {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nx",
+            "响应正文不完整：Content-Length 为 99999999999999999999999 字节，只收到 1 字节"},
+       }) {
+    单次服务器 服务器(应答);
+    size_t 之前 = 描述符数();
+    EXPECT_EQ(异常文本(尝试应用(超::获取, {串(服务器.网址())})), 消息) << 应答;
+    EXPECT_EQ(描述符数(), 之前) << 应答;
+  }
+}
+
+// What HTTP/1.1 frames without a body, a body at least as long as announced,
+// and a Content-Length that is not one decimal number are taken as they came.
+TEST(超文本传输协议, 无正文的应答与无效内容长度不核对) {
+  struct 例 {
+    std::string 方法, 应答, 正文;
+  };
+  for (const 例& 例子 : std::vector<例>{
+           {"HEAD", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", ""},
+           {"GET", "HTTP/1.1 204 No Content\r\nContent-Length: 1000\r\n\r\n", ""},
+           {"GET", "HTTP/1.1 304 Not Modified\r\nContent-Length: 1000\r\n\r\n", ""},
+           {"GET", "HTTP/1.1 100 Continue\r\nContent-Length: 1000\r\n\r\nab", "ab"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 0003\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: many\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", ""},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10, 10\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 11\r\n\r\nabc", "abc"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
+            "0\r\n\r\n"},
+       }) {
+    单次服务器 服务器(例子.应答);
+    EXPECT_EQ(成功响应(请求(例子.方法, 服务器.网址(), "", 5000)).正文, 例子.正文) << 例子.应答;
+  }
+}
+
 TEST(超文本传输协议, 写入途中对端关闭) {
   单次服务器 服务器("", 单次服务器::即关);
   size_t 之前 = 描述符数();

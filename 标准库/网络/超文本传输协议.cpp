@@ -15,7 +15,10 @@
 // alone (解析响应做 says why).
 #include "超文本传输协议.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -177,6 +180,74 @@ static 成败 解析响应做(锦码值 原文) {
   成败 标头们 = 解析标头行们做(列尾(行们));
   if (标头们.失败) return 标头们;
   return 成(新元组({元素(状态.值, 0), 元素(状态.值, 1), 标头们.值, 正文}));
+}
+
+// ---------------------------------------------------------------------------
+// A body cut short
+// ---------------------------------------------------------------------------
+// The body is read until the server closes, so a connection that closes
+// early leaves it short of what Content-Length announced. HTTP/1.1 frames
+// some responses without a body whatever their Content-Length says: the
+// answer to HEAD, every 1xx, 204 and 304; and a Transfer-Encoding overrides
+// Content-Length. Those are never compared, nor is a Content-Length that is
+// not one decimal number: a header that is not digits (around its optional
+// spaces and tabs), or several that disagree.
+static bool 名称相同(锦码值 名, std::string_view 标准名) {
+  std::string_view 字节(串字节(名), 串长(名));
+  return 字节.size() == 标准名.size() &&
+         std::equal(字节.begin(), 字节.end(), 标准名.begin(), [](char 甲, char 乙) {
+           return (甲 >= 'A' && 甲 <= 'Z' ? 甲 - 'A' + 'a' : 甲) == 乙;
+         });
+}
+
+// The digits of a decimal Content-Length without their leading zeros ("0"
+// for zero), or nothing when the value is not one.
+static std::optional<std::string_view> 十进制数字(锦码值 值) {
+  std::string_view 字节(串字节(值), 串长(值));
+  size_t 首 = 字节.find_first_not_of(" \t"), 尾 = 字节.find_last_not_of(" \t");
+  if (首 == std::string_view::npos) return std::nullopt;
+  std::string_view 数字 = 字节.substr(首, 尾 + 1 - 首);
+  if (数字.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  size_t 非零 = 数字.find_first_not_of('0');
+  return 非零 == std::string_view::npos ? 数字.substr(数字.size() - 1) : 数字.substr(非零);
+}
+
+// What the response's Content-Length headers announce, when they announce
+// one length.
+static std::optional<std::string_view> 声明的长度(锦码值 标头们) {
+  std::optional<std::string_view> 长度;
+  for (; 是缀(标头们); 标头们 = 列尾(标头们)) {
+    锦码值 名 = 元素(列头(标头们), 0);
+    if (名称相同(名, "transfer-encoding")) return std::nullopt;
+    if (!名称相同(名, "content-length")) continue;
+    std::optional<std::string_view> 这个 = 十进制数字(元素(列头(标头们), 1));
+    if (!这个 || (长度 && *长度 != *这个)) return std::nullopt;
+    长度 = 这个;
+  }
+  return 长度;
+}
+
+static bool 不带正文(锦码值 方法, int64_t 状态码) {
+  return std::string_view(串字节(方法), 串长(方法)) == "HEAD" || (状态码 >= 100 && 状态码 < 200) || 状态码 == 204 ||
+         状态码 == 304;
+}
+
+// Whether 数字 (without leading zeros) name more than 长度.
+static bool 多于(std::string_view 数字, uint64_t 长度) {
+  std::string 已有 = std::to_string(长度);
+  return 数字.size() != 已有.size() ? 数字.size() > 已有.size() : 数字 > 已有;
+}
+
+// The message for a response to 方法 whose body came shorter than its
+// Content-Length, or nothing.
+static std::optional<锦码值> 正文短缺(锦码值 方法, 锦码值 响应值) {
+  if (不带正文(方法, 整数(元素(响应值, 0)))) return std::nullopt;
+  std::optional<std::string_view> 声明 = 声明的长度(元素(响应值, 2));
+  uint64_t 收到 = 串长(元素(响应值, 3));
+  if (!声明 || !多于(*声明, 收到)) return std::nullopt;
+  std::string 消息 = "响应正文不完整：Content-Length 为 " + std::string(*声明) + " 字节，只收到 " +
+                     std::to_string(收到) + " 字节";
+  return 新堆串(消息.data(), 消息.size());
 }
 
 // ---------------------------------------------------------------------------
@@ -405,7 +476,9 @@ static 跳转 发送请求体(锦码帧<7> 帧) {
   调用多(异常::尝试运行, 新闭包(锦码入口<收发体>, {局部(连接), 局部(请求), 实参(时限)}), 关闭后重抛(局部(连接)));
   局部(原始响应) = 结果();
   调用(传输::关闭, 局部(连接));
-  尾调用(解析响应, 局部(原始响应));
+  调用(解析响应, 局部(原始响应));
+  if (std::optional<锦码值> 短缺 = 正文短缺(实参(方法), 结果())) 抛出事故(*短缺);
+  返回(结果());
   锦码体结束;
 }
 

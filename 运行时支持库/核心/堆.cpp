@@ -456,6 +456,24 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
   报错并中止("锦码栈已溢出，请增大栈空间后重试");
 }
 
+// A block at the maximum size cannot grow, so what a collection leaves
+// below the threshold is all the program has until the next one. Left less
+// than 1/32 of the block, it has more than 87 % of the block live, and
+// every further collection copies that much to win under 3 %: more than 28
+// slots copied for each slot the program gets, and at the threshold itself
+// a collection at every call. The run would spend all its time collecting
+// and stop at the same limit anyway, only minutes later; it stops now.
+static constexpr uint64_t 最少余地分之一 = 32;
+
+static void 确认回收后仍有余地(锦码值* 分配指针) {
+  uint64_t 块槽数 = 槽数之差(当前堆, 当前堆结束);
+  uint64_t 余地 = 分配指针 < 锦码_当前堆垃圾回收阈值 ? 槽数之差(分配指针, 锦码_当前堆垃圾回收阈值) : 0;
+  if (余地 >= 块槽数 / 最少余地分之一) return;
+  fprintf(stderr, "垃圾回收后主堆仍有 %.2f MB 存活，距下次回收只余 %.2f MB，回收已腾不出空间\n",
+          兆字节(槽数之差(当前堆, 分配指针)), 兆字节(余地));
+  锦码_堆空间用尽();
+}
+
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) {
   锦码_栈指针 = 被调帧;
   if (锦码_当前分配指针 > 当前堆结束) {
@@ -516,5 +534,6 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   新堆结束 = nullptr;
 
   if (static_cast<double>(a - 当前堆) / static_cast<double>(新大小) > 0.45) 应扩展堆 = true;
+  if (新大小 >= 最大堆大小) 确认回收后仍有余地(a);
   锦码_栈指针 = 被调帧;
 }
