@@ -28,12 +28,12 @@ static constexpr char 空设备[] = "/dev/null";
 // Room each capture read gets at least, and the step in which room is made
 // (also the size asked of a capture pipe).
 static constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
-static constexpr uint64_t 读取空间 = UINT64_C(1) << 20;
+static constexpr uint64_t 读取空间 = 一兆字节;
 // A standard output that has filled its first room is taken to be large:
 // from there a helper keeps the heap room 预填距离 ahead of the reads faulted
 // in (so at most that much memory is taken ahead of need). A short output
 // never starts a thread.
-static constexpr uint64_t 预填距离 = UINT64_C(8) << 20;
+static constexpr uint64_t 预填距离 = 8 * 一兆字节;
 
 // ---------------------------------------------------------------------------
 // Argument vector

@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <sys/mman.h>
 
+#include "堆.h"
+
 // The helper faults in one large page at a time (the heap advises them past
 // its first 2 MiB), so each request clears one page, and the limit it waits
 // on and the claims move in the same steps.
-static constexpr uintptr_t 预填块 = uintptr_t{2} << 20;
+static constexpr uintptr_t 预填块 = 2 * 一兆字节;
 // 界限 at this value tells the helper to end.
 static constexpr uintptr_t 停止界限 = UINTPTR_MAX;
 

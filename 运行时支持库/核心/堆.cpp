@@ -107,7 +107,7 @@ static uint64_t 每块预留字节;
 // allocator when the whole maximum heap fits twice.
 static constexpr uint64_t 其余所需字节 = UINT64_C(1) << 30;
 
-static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 16); }
+static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 槽字节); }
 
 // A copying collection needs a second block, so the address space is
 // shared out in pairs: when two whole maximum heaps do not fit (an
@@ -131,7 +131,7 @@ static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
 // more than the rest of its work.
 static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
 #ifdef MADV_HUGEPAGE
-  constexpr uint64_t 小页部分字节 = UINT64_C(2) << 20;
+  constexpr uint64_t 小页部分字节 = 2 * 一兆字节;
   if (从 < 小页部分字节) 从 = 小页部分字节;
   if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
 #endif
@@ -166,7 +166,7 @@ static 堆块 预留堆块(uint64_t 字节) {
   return p ? 块于(p, 可得) : 堆块{nullptr, nullptr, 0};
 }
 
-static bool 槽数可映射(uint64_t 槽数) { return 槽数 != 0 && 槽数 <= UINT64_MAX / 16 / 4; }
+static bool 槽数可映射(uint64_t 槽数) { return 槽数 != 0 && 槽数 <= UINT64_MAX / 槽字节 / 4; }
 
 // A block with at least 槽数 slots committed and zero-filled (see
 // 预留堆块). Returns {nullptr} when it cannot be had.
@@ -225,7 +225,7 @@ static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码�
 #endif
 
 static void 留作备用(堆块 块, uint64_t 已用槽数) {
-  uint64_t 已用字节 = 已用槽数 * 16;
+  uint64_t 已用字节 = 已用槽数 * 槽字节;
   if (留驻为备用(已用字节)) {
     备用块 = 块;
     备用块待清字节 = 已用字节;
@@ -297,16 +297,15 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   return true;
 }
 
-static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 16 / (1 << 20); }
 
 // Which bound stopped the block, and the setting that moves it.
 static void 说明堆上限() {
   uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
   if (预留槽数 >= 最大堆大小)
-    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节(最大堆大小));
+    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节数(最大堆大小));
   else
     fprintf(stderr, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节(预留槽数), 兆字节(最大堆大小));
+            兆字节数(预留槽数), 兆字节数(最大堆大小));
 }
 
 static void 打印堆状态() {
@@ -425,7 +424,7 @@ static void 复制垃圾回收根(锦码值* 槽, 锦码值** 复制指针) {
               static_cast<unsigned long long>(大小));
       报错并中止("垃圾回收器未为新堆预留足够空间，或对象头标记不正确");
     }
-    memcpy(a, p, 大小 * 16);
+    memcpy(a, p, 大小 * 槽字节);
     *复制指针 = a + 大小;
     新址 = a;
     *p = 转移地址值(a);
@@ -452,7 +451,7 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
 [[noreturn]] static void 栈已溢出() {
   if (锦码栈受地址空间所限)
     fprintf(stderr, "锦码栈只得到 %.2f MB，系统给不出更多地址空间；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节(槽数之差(锦码栈开始, 锦码栈结束)));
+            兆字节数(槽数之差(锦码栈开始, 锦码栈结束)));
   报错并中止("锦码栈已溢出，请增大栈空间后重试");
 }
 
@@ -470,7 +469,7 @@ static void 确认回收后仍有余地(锦码值* 分配指针) {
   uint64_t 余地 = 分配指针 < 锦码_当前堆垃圾回收阈值 ? 槽数之差(分配指针, 锦码_当前堆垃圾回收阈值) : 0;
   if (余地 >= 块槽数 / 最少余地分之一) return;
   fprintf(stderr, "垃圾回收后主堆仍有 %.2f MB 存活，距下次回收只余 %.2f MB，回收已腾不出空间\n",
-          兆字节(槽数之差(当前堆, 分配指针)), 兆字节(余地));
+          兆字节数(槽数之差(当前堆, 分配指针)), 兆字节数(余地));
   锦码_堆空间用尽();
 }
 
@@ -496,7 +495,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   堆块 块 = 取得堆块(新大小);
   if (!块.开始) {
     fprintf(stderr, "系统给不出 %.2f MB 地址空间作新的主堆块；放宽进程地址空间上限（ulimit -v）可以解决\n",
-            兆字节(新大小));
+            兆字节数(新大小));
     报错并中止("无法分配新的主堆");
   }
   新堆 = 块.开始;
@@ -520,7 +519,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
 #ifdef MREMAP_FIXED
-  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 16)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 16, a, 新堆结束);
+  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);
