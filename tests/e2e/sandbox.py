@@ -40,7 +40,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from terminal import run_with_stderr_on_terminal
+from terminal import run_on_terminal
 
 HERE = Path(__file__).resolve().parent
 REPO_ROOT = HERE.parent.parent
@@ -586,20 +586,21 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None, stderr_on_terminal=False, **popen):
+    def run_tool(self, *args, env=None, cwd=None, path=None, on_terminal=None, **popen):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
-        See `tool_env` for `env` and `path`. With `stderr_on_terminal` the
-        tool's standard error is a pseudo-terminal (see terminal.py) and
-        `.stderr` is every byte the terminal received; otherwise `popen` goes
-        to subprocess.Popen. Returns the CompletedProcess, with bytes, and
-        `.workspace`: the path from the line "临时及回滚目录：", or None.
+        See `tool_env` for `env` and `path`. With `on_terminal` ("stdout" or
+        "stderr") that standard stream of the tool is a pseudo-terminal and the
+        other a pipe (see terminal.py), and the result holds every byte the
+        terminal received; otherwise `popen` goes to subprocess.Popen. Returns
+        the CompletedProcess, with bytes, and `.workspace`: the path from the
+        line "临时及回滚目录：", or None.
         """
-        if not stderr_on_terminal:
+        if not on_terminal:
             return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
         log_start = self._mktemp_log_length()
         try:
-            p = run_with_stderr_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path))
+            p = run_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path), on_terminal)
         finally:
             self._track_made_since(log_start)
         return self._track_result(p)

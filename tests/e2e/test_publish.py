@@ -150,12 +150,13 @@ class E2E(unittest.TestCase):
         self.assertIsNone(p.workspace)
         self.assertEqual(sb.workspaces, [], "the run made a workspace")
 
-    def assertPublished(self, sb, p, historical=True, stderr=None):
-        """A complete, successful run; returns (plan, echo blocks)."""
+    def assertPublished(self, sb, p, historical=True, stdout=None, stderr=None):
+        """A complete, successful run; returns (plan, echo blocks). `stdout`
+        and `stderr` stand for the run's texts when given."""
         self.assertStatus(p, 0)
         plan = self.plan(sb, p, historical)
         upload = self.call(p, plan.upload_argv)
-        self.assertEqual(text(p.stdout), plan.stdout(upload=upload))
+        self.assertEqual(text(p.stdout) if stdout is None else stdout, plan.stdout(upload=upload))
         blocks = self.assertStderr(p, plan.stderr_items(upload=upload), ENDS_CLEANLY, stderr)
         self.assertGhBlocksMatchCalls(p, blocks, plan)
         expected_calls = [["auth", "status"], VIEW_ARGV]
