@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "系统辅助.h"
 #include "运行时支持库/核心/平台.h"
 
 using namespace 传输测试;
@@ -85,12 +86,6 @@ TEST(传输控制协议, 连接未监听的端口失败) {
   ASSERT_EQ(开始.序号, 传输::暂需等待序号);
   EXPECT_NE(成功整数(应用(传输::等待可写, {整(客户端.号), 整(1000)})), 0);
   EXPECT_EQ(失败状态(应用(传输::完成连接, {整(客户端.号)})), -ECONNREFUSED);
-}
-
-static int 打开的描述符数() {
-  int n = 0;
-  for (int 号 = 0; 号 < 4096; ++号) n += fcntl(号, F_GETFD) != -1;
-  return n;
 }
 
 // A failed listen closes the socket it made: the port is taken, so bind

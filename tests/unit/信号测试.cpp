@@ -6,6 +6,7 @@
 #include "测试环境.h"
 #include "标准库/操作系统/子进程.h"
 #include "运行时支持库/服务/信号.h"
+#include "运行时支持库/核心/平台.h"
 #include "运行时支持库/核心/启动.h"
 
 namespace 子进程 = 标准库::操作系统::子进程;
@@ -44,6 +45,7 @@ static void 在窗口中报告子进程的信号状态() {
 // Signals 1 to 31 only: 32 and up belong to the C library's own threads,
 // which its spawn leaves as it likes.
 TEST(信号死亡, 子进程以默认处置和空屏蔽启动) {
+  if (!锦码_系统为Linux) GTEST_SKIP() << "the child's dispositions and mask are read from Linux's /proc/self/status";
   EXPECT_EXIT(在窗口中报告子进程的信号状态(), testing::ExitedWithCode(0),
               "^SigBlk:\t0{16}\nSigIgn:\t[0-9a-f]{8}[08]0{7}\n$");
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "测试环境.h"
+#include "模拟器探测.h"
+#include "系统辅助.h"
 #include "运行时支持库/核心/堆内部.h"
 
 // madvise only advises: on macOS MADV_DONTNEED leaves the pages' contents as
@@ -39,10 +41,10 @@ TEST(堆块, 大块用过后再取得的块在分配指针之上为零) {
 // Pages of [开始, 开始 + 字节) that are in memory now.
 size_t 驻留页数(const void* 开始, size_t 字节) {
   const size_t 页 = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> 驻留((字节 + 页 - 1) / 页);
+  std::vector<驻留向量元素> 驻留((字节 + 页 - 1) / 页);
   if (mincore(const_cast<void*>(开始), 字节, 驻留.data()) != 0) return SIZE_MAX;
   size_t n = 0;
-  for (unsigned char 位 : 驻留) n += 位 & 1;
+  for (驻留向量元素 位 : 驻留) n += 位 & 1;
   return n;
 }
 
@@ -50,6 +52,8 @@ size_t 驻留页数(const void* 开始, size_t 字节) {
 // used more than is kept resident used go back to the system (its address
 // range stays reserved for reuse).
 TEST(堆块, 回收后旧块的页面交还系统) {
+  if (模拟器探测::驻留向量按主机页写())
+    GTEST_SKIP() << "user-mode emulation: mincore reports the host's smaller pages, past the vector's end";
   const size_t 页 = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   const uint64_t 槽数 = 留驻上限字节 / 16 + (UINT64_C(1) << 20);
   锦码值* 垃圾 = 分配槽位(槽数 + 页 / 16);

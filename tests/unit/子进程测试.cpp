@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <errno.h>
 #include <sys/wait.h>
 
@@ -8,6 +7,8 @@
 #include <vector>
 
 #include "测试环境.h"
+#include "模拟器探测.h"
+#include "系统辅助.h"
 #include "标准库/操作系统/子进程.h"
 #include "标准库/语言核心/异常.h"
 #include "运行时支持库/服务/子进程.h"
@@ -36,6 +37,9 @@ static 输出 壳获取输出(const std::string& 脚本) { return 读出三元�
 
 static const std::string 缺失程序 = "无此程序甲";
 static const std::string 缺失说明 = std::string("派生子进程失败： ") + 缺失程序 + ": " + strerror(ENOENT) + "\n";
+// Why a test of a spawn error skips under emulation.
+static constexpr char 派生错误不可见[] =
+    "user-mode emulation: a spawn error never reaches the parent, whose child exits with 127 instead";
 
 TEST(子进程, 获取输出) {
   const struct {
@@ -97,6 +101,7 @@ TEST(子进程, 获取输出同时读两路大量输出) {
 }
 
 TEST(子进程, 获取输出找不到程序时中止) {
+  if (模拟器探测::派生错误不报告()) GTEST_SKIP() << 派生错误不可见;
   EXPECT_EXIT(应用(子进程::获取输出, {串(缺失程序), 串列({})}), testing::ExitedWithCode(1),
               "^" + 缺失说明 + "派生子进程失败\n");
 }
@@ -124,31 +129,40 @@ TEST(子进程, 参数向量过大时中止) {
   }
 }
 
+// The silent and exit-code runs of one command, and what each reports.
+struct 运行例 {
+  std::string 命令, 脚本;
+  bool 运行;
+  int64_t 传递输出, 继承标准流;
+  std::string 说明;
+};
+
+static void 检查三种运行(const 运行例& e) {
+  testing::internal::CaptureStderr();
+  锦码值 运行 = 应用(子进程::运行, {串(e.命令), 壳参数(e.脚本)});
+  锦码值 传递 = 应用(子进程::运行并传递输出, {串(e.命令), 壳参数(e.脚本)});
+  锦码值 继承 = 应用(子进程::运行并继承标准流, {串(e.命令), 壳参数(e.脚本)});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), e.说明 + e.说明 + e.说明) << e.脚本;
+  EXPECT_EQ(种类(运行), 爻类);
+  EXPECT_EQ(真(运行), e.运行) << e.脚本;
+  EXPECT_EQ(整数(传递), e.传递输出) << e.脚本;
+  EXPECT_EQ(整数(继承), e.继承标准流) << e.脚本;
+}
+
 // The silent and exit-code runs, and where each sends the child's streams.
 TEST(子进程, 运行与退出码) {
-  const struct {
-    std::string 命令, 脚本;
-    bool 运行;
-    int64_t 传递输出, 继承标准流;
-    std::string 说明;
-  } 例[] = {
+  const 运行例 例[] = {
       {"/bin/sh", "exit 0", true, 0, 0, ""},
       {"/bin/sh", "exit 3", false, 3, 3, ""},
       {"/bin/sh", "kill -9 $$", false, 137, 137, ""},
       {"/bin/sh", "kill -15 $$", false, 143, 143, ""},
-      {缺失程序, "", false, ENOENT, 127, 缺失说明},
   };
-  for (const auto& e : 例) {
-    testing::internal::CaptureStderr();
-    锦码值 运行 = 应用(子进程::运行, {串(e.命令), 壳参数(e.脚本)});
-    锦码值 传递 = 应用(子进程::运行并传递输出, {串(e.命令), 壳参数(e.脚本)});
-    锦码值 继承 = 应用(子进程::运行并继承标准流, {串(e.命令), 壳参数(e.脚本)});
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), e.说明 + e.说明 + e.说明) << e.脚本;
-    EXPECT_EQ(种类(运行), 爻类);
-    EXPECT_EQ(真(运行), e.运行) << e.脚本;
-    EXPECT_EQ(整数(传递), e.传递输出) << e.脚本;
-    EXPECT_EQ(整数(继承), e.继承标准流) << e.脚本;
-  }
+  for (const auto& e : 例) 检查三种运行(e);
+}
+
+TEST(子进程, 运行找不到程序时各自报告) {
+  if (模拟器探测::派生错误不报告()) GTEST_SKIP() << 派生错误不可见;
+  检查三种运行({缺失程序, "", false, ENOENT, 127, 缺失说明});
 }
 
 TEST(子进程, 标准流去向) {
@@ -207,20 +221,11 @@ TEST(子进程, 获取输出等待失败时中止) {
               std::string("^子进程输入输出失败： ") + strerror(ECHILD) + "\n子进程执行失败\n");
 }
 
-// The entries of a folder of /proc/self: its open descriptors, its threads.
-static int 目录项数(const char* 夹名) {
-  int n = 0;
-  DIR* 夹 = opendir(夹名);
-  while (readdir(夹)) ++n;
-  closedir(夹);
-  return n;
-}
-
 // Every run, failed or not, closes what it opened and reaps its child.
 TEST(子进程, 不遗留描述符与子进程) {
   const std::string 脚本[] = {"printf out; printf err >&2", "exit 3", "kill -9 $$"};
   testing::internal::CaptureStderr();
-  int 之前 = 目录项数("/proc/self/fd");
+  int 之前 = 打开的描述符数();
   for (int i = 0; i < 100; ++i) {
     const std::string& s = 脚本[i % 3];
     const std::string 静脚本 = s == 脚本[0] ? "exit 0" : s;
@@ -230,7 +235,7 @@ TEST(子进程, 不遗留描述符与子进程) {
     应用(子进程::运行并传递输出, {命令(), 壳参数(静脚本)});
     应用(子进程::运行并继承标准流, {命令(), 壳参数(静脚本)});
   }
-  int 之后 = 目录项数("/proc/self/fd");
+  int 之后 = 打开的描述符数();
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(之后, 之前);
   EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
@@ -272,6 +277,11 @@ TEST(子进程, 成功运行) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(文本(r), "命令执行失败：\n/bin/sh -c printf o; printf e >&2; kill -9 $$\n标准输出：o\n错误输出：e");
 }
+
+// The process's threads, where the system lists them (Linux, in
+// /proc/self/task); -1 elsewhere.
+static constexpr bool 可数线程 = 锦码_系统为Linux;
+static int 线程数() { return 可数线程 ? 目录项数("/proc/self/task") : -1; }
 
 // Outputs larger than the whole heap: the block grows in place, up to the
 // maximum heap size. The runtime reads the sizes at start-up, so these run
@@ -317,15 +327,18 @@ TEST_F(子进程大输出, 超过整个初始堆的输出完整返回) {
 // room still reads as zero above the allocation pointer.
 TEST_F(子进程大输出, 长输出读完时预填线程已结束且堆在分配指针之上为零) {
   auto 检查 = [] {
-    const int 之前 = 目录项数("/proc/self/task");
+    const int 之前 = 线程数();
     输出 r = 壳获取输出("yes 0123456789abcde | head -c 25165824");
+    const int 之后 = 线程数();
     fprintf(stderr, "%s %s %s\n",
             r.成功 && r.标准输出.size() == 3 * 每路字节 && 是重复行(r.标准输出, "0123456789abcde\n") ? "完整" : "不完整",
-            目录项数("/proc/self/task") == 之前 ? "线程已结束" : "线程仍在",
-            分配指针之上全为零() ? "为零" : "不为零");
+            之前 < 0 ? "线程数不明" : 之后 == 之前 ? "线程已结束" : "线程仍在", 分配指针之上全为零() ? "为零" : "不为零");
     exit(0);
   };
-  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "锦码初始堆已设为 1\\.00 MB\n完整 线程已结束 为零\n$");
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0),
+              std::string("锦码初始堆已设为 1\\.00 MB\n完整 ") + (可数线程 ? "线程已结束" : "线程数不明") + " 为零\n$");
+  if (!可数线程)
+    GTEST_SKIP() << "only Linux lists a process's threads (/proc/self/task): the helper's end went unchecked";
 }
 
 // Reading stops at the heap's limit: the report names the command, the

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "测试环境.h"
+#include "模拟器探测.h"
 #include "标准库/操作系统/文件系统.h"
 
 namespace 文件系统 = 标准库::操作系统::文件系统;
@@ -63,8 +64,6 @@ TEST_F(文件系统测试, 空文件读出空串) {
 
 // Files whose size the position query cannot give are read to their end.
 TEST(文件系统, 读文件读完大小未知的文件) {
-  EXPECT_EQ(文本(应用(文件系统::读文件, {串("/proc/self/status")})).rfind("Name:", 0), 0u);
-
   int 端[2];
   ASSERT_EQ(pipe(端), 0);
   std::string 内容;
@@ -72,9 +71,15 @@ TEST(文件系统, 读文件读完大小未知的文件) {
   内容.resize(60000);  // below the pipe's capacity, so one write fits
   ASSERT_EQ(write(端[1], 内容.data(), 内容.size()), static_cast<ssize_t>(内容.size()));
   close(端[1]);
-  std::string 路径 = "/proc/self/fd/" + std::to_string(端[0]);
+  std::string 路径 = "/dev/fd/" + std::to_string(端[0]);
   EXPECT_EQ(文本(应用(文件系统::读文件, {串(路径)})), 内容);
   close(端[0]);
+}
+
+// Linux's /proc files report a size of zero and have content all the same.
+TEST(文件系统, 读文件读完报告大小为零的文件) {
+  if (!锦码_系统为Linux) GTEST_SKIP() << "only Linux has /proc/self/status";
+  EXPECT_EQ(文本(应用(文件系统::读文件, {串("/proc/self/status")})).rfind("Name:", 0), 0u);
 }
 
 TEST_F(文件系统测试, 删文件删除文件和空文件夹) {
@@ -232,7 +237,7 @@ TEST(文件系统, 读文件字节串拒绝大小未知的文件) {
     int 端[2];
     if (pipe(端) != 0) return;
     close(端[1]);
-    应用(文件系统::读文件字节串, {串("/proc/self/fd/" + std::to_string(端[0]))});
+    应用(文件系统::读文件字节串, {串("/dev/fd/" + std::to_string(端[0]))});
   };
   EXPECT_EXIT(读管道(), testing::ExitedWithCode(1), "^读取文件字节串时无法确定文件大小\n");
 }
@@ -241,6 +246,9 @@ TEST(文件系统, 读文件字节串拒绝大小未知的文件) {
 // written.
 TEST(文件系统, 无法复制路径时中止) {
   if (有地址检查器) GTEST_SKIP() << "the sanitizer's allocator dies without address space";
+  if (!锦码_系统为Linux) GTEST_SKIP() << "only Linux enforces an address-space limit (RLIMIT_AS)";
+  if (模拟器探测::地址空间限制无效())
+    GTEST_SKIP() << "user-mode emulation accepts an address-space limit (RLIMIT_AS) and does not enforce it";
   const std::pair<锦码值*, const char*> 例[] = {
       {&文件系统::写文件, "^写入文件时无法复制文件名\n"},
       {&文件系统::写文件字节串, "^写入文件字节串时无法复制文件名\n"},

@@ -1,7 +1,6 @@
 // The HTTP client: its text handling on tables of cases, and whole requests
 // against real peers on 127.0.0.1: Python's http.server, and servers on
 // threads of this process that misbehave on purpose.
-#include <dirent.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "传输控制协议测试.h"
+#include "系统辅助.h"
 #include "标准库/网络/超文本传输协议.h"
 #include "运行时支持库/核心/序列.h"
 
@@ -78,14 +78,6 @@ std::string 本地网址(int64_t 端口, const std::string& 路径 = "/") {
   return "http://127.0.0.1:" + std::to_string(端口) + 路径;
 }
 
-size_t 描述符数() {
-  size_t 数 = 0;
-  DIR* 目录 = opendir("/proc/self/fd");
-  while (readdir(目录)) ++数;
-  closedir(目录);
-  return 数;
-}
-
 // ---------------------------------------------------------------------------
 // Peers
 // ---------------------------------------------------------------------------
@@ -112,10 +104,11 @@ class 单次服务器 {
     sockaddr_in 地址{};
     地址.sin_family = AF_INET;
     地址.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    监听端_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    监听端_ = socket(AF_INET, SOCK_STREAM, 0);
     socklen_t 长 = sizeof 地址;
-    if (bind(监听端_, reinterpret_cast<sockaddr*>(&地址), 长) != 0 || listen(监听端_, 1) != 0 ||
-        getsockname(监听端_, reinterpret_cast<sockaddr*>(&地址), &长) != 0 || pipe2(停止_, O_CLOEXEC) != 0)
+    if (!设执行时关闭(监听端_) || bind(监听端_, reinterpret_cast<sockaddr*>(&地址), 长) != 0 ||
+        listen(监听端_, 1) != 0 || getsockname(监听端_, reinterpret_cast<sockaddr*>(&地址), &长) != 0 ||
+        !新管道(停止_))
       ADD_FAILURE() << "cannot set up the server: " << strerror(errno);
     端口_ = ntohs(地址.sin_port);
     线程_ = std::thread([this] { 服务(); });
@@ -145,8 +138,12 @@ class 单次服务器 {
  private:
   void 服务() {
     if (等待其一(监听端_, 停止_[0], 10000) != 监听端_) return;
-    int 客户 = accept4(监听端_, nullptr, nullptr, SOCK_CLOEXEC);
+    int 客户 = accept(监听端_, nullptr, nullptr);
     if (客户 < 0) return;
+    if (!设执行时关闭(客户)) {
+      close(客户);
+      return;
+    }
     if (行为_ != 即关 && 读请求(客户)) {
       if (行为_ == 沉默)
         等待其一(停止_[0], 停止_[0], 30000);
@@ -171,7 +168,9 @@ class 单次服务器 {
     size_t 片长 = 间隔_ > 0 ? 1 : 应答文本_.size();
     for (size_t 已发 = 0; 已发 < 应答文本_.size();) {
       if (间隔_ > 0 && 等待其一(停止_[0], 停止_[0], 间隔_) != -1) return;
-      ssize_t n = send(客户, 应答文本_.data() + 已发, std::min(片长, 应答文本_.size() - 已发), MSG_NOSIGNAL);
+      // A client that has gone gives EPIPE: the test process ignores SIGPIPE, as the runtime's start-up
+      // has every program do.
+      ssize_t n = send(客户, 应答文本_.data() + 已发, std::min(片长, 应答文本_.size() - 已发), 0);
       if (n <= 0) return;
       已发 += static_cast<size_t>(n);
     }
@@ -194,7 +193,7 @@ class 蟒蛇服务器 {
   蟒蛇服务器() {
     std::string 脚本 = (std::filesystem::path(__FILE__).parent_path() / "http_server.py").string();
     int 管道[2];
-    if (pipe2(管道, O_CLOEXEC) != 0) return;
+    if (!新管道(管道)) return;
     posix_spawn_file_actions_t 动作;
     posix_spawn_file_actions_init(&动作);
     posix_spawn_file_actions_adddup2(&动作, 管道[1], 1);
@@ -499,9 +498,9 @@ TEST(超文本传输协议, 短于内容长度的正文引发异常) {
             "响应正文不完整：Content-Length 为 99999999999999999999999 字节，只收到 1 字节"},
        }) {
     单次服务器 服务器(应答);
-    size_t 之前 = 描述符数();
+    int 之前 = 打开的描述符数();
     EXPECT_EQ(异常文本(尝试应用(超::获取, {串(服务器.网址())})), 消息) << 应答;
-    EXPECT_EQ(描述符数(), 之前) << 应答;
+    EXPECT_EQ(打开的描述符数(), 之前) << 应答;
   }
 }
 
@@ -534,11 +533,11 @@ TEST(超文本传输协议, 无正文的应答与无效内容长度不核对) {
 
 TEST(超文本传输协议, 写入途中对端关闭) {
   单次服务器 服务器("", 单次服务器::即关);
-  size_t 之前 = 描述符数();
+  int 之前 = 打开的描述符数();
   std::string 消息 = 异常文本(请求("POST", 服务器.网址(), std::string(16 << 20, 'x'), 5000));
   EXPECT_EQ(消息.rfind("写入失败：", 0), 0u) << 消息;
   服务器.结束();
-  EXPECT_EQ(描述符数(), 之前);
+  EXPECT_EQ(打开的描述符数(), 之前);
 }
 
 // Every way a request can fail after the socket exists closes it: the
@@ -552,7 +551,7 @@ TEST(超文本传输协议, 一百个失败的请求不留下描述符) {
     描述符守卫 监听端(监听本地());
     空端口 = 本地端口(监听端.号);
   }
-  size_t 之前 = 描述符数();
+  int 之前 = 打开的描述符数();
   for (int i = 0; i < 100; ++i) {
     int64_t 端口 = i % 5 == 4 ? 空端口 : i % 2 ? 本地端口(不接受.号) : 本地端口(已满.号);
     std::string 消息 = 异常文本(请求("GET", 本地网址(端口), "", 20));
@@ -561,17 +560,17 @@ TEST(超文本传输协议, 一百个失败的请求不留下描述符) {
     else
       EXPECT_EQ(消息, "网络操作超时");
   }
-  EXPECT_EQ(描述符数(), 之前);
+  EXPECT_EQ(打开的描述符数(), 之前);
 }
 
 // The connection that never completes times out in 建立连接 itself.
 TEST(超文本传输协议, 建立连接到时限即超时并关闭) {
   描述符守卫 已满(监听本地(0));
   描述符守卫 占位(两步连接(本地端口(已满.号)));
-  size_t 之前 = 描述符数();
+  int 之前 = 打开的描述符数();
   EXPECT_EQ(异常文本(尝试应用(超::建立连接, {静态串("127.0.0.1"), 整数值(本地端口(已满.号)), 整数值(20)})),
             "网络操作超时");
-  EXPECT_EQ(描述符数(), 之前);
+  EXPECT_EQ(打开的描述符数(), 之前);
 }
 
 }  // namespace

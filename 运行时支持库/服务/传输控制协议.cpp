@@ -22,6 +22,7 @@
 #include <cstring>
 
 #include "运行时支持库/核心/平台.h"
+#include "描述符.h"
 
 // Where sends do not refuse the broken-pipe signal call by call, the socket
 // option SO_NOSIGPIPE set at preparation does the same.
@@ -64,11 +65,6 @@ static int 新套接字(const addrinfo* 地址) {
 
 static int 接受新套接字(int 监听端) { return accept4(监听端, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); }
 #else
-static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
-  int 旧 = fcntl(端, 读命令);
-  return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
-}
-
 static bool 不发断管信号([[maybe_unused]] int 端) {
 #ifdef SO_NOSIGPIPE
   int 一 = 1;
@@ -82,7 +78,8 @@ static bool 不发断管信号([[maybe_unused]] int 端) {
 // that of the failed step and the socket is closed.
 static int 已准备(int 端) {
   if (端 < 0) return 端;
-  if (添加标志(端, F_GETFL, F_SETFL, O_NONBLOCK) && 添加标志(端, F_GETFD, F_SETFD, FD_CLOEXEC) && 不发断管信号(端))
+  if (添加描述符标志(端, F_GETFL, F_SETFL, O_NONBLOCK) && 添加描述符标志(端, F_GETFD, F_SETFD, FD_CLOEXEC) &&
+      不发断管信号(端))
     return 端;
   int 错误 = errno;
   close(端);

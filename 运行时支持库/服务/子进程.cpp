@@ -20,6 +20,7 @@
 
 #include "运行时支持库/核心/平台.h"
 #include "信号.h"
+#include "描述符.h"
 #include "进度行.h"
 #include "页面预填.h"
 
@@ -65,11 +66,6 @@ static void 关闭端(int* 端) {
   }
 }
 
-static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
-  int 旧 = fcntl(端, 读命令);
-  return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
-}
-
 // A process started without some of its standard descriptors gets pipe
 // ends numbered 0, 1 or 2, which the child's file actions would overwrite or
 // close while setting up its streams; such an end moves above them.
@@ -100,8 +96,9 @@ static int 创建捕获管道(int 端[2]) {
     端[0] = 端[1] = -1;
     return 错误;
   }
-  if (移到标准描述符之上(&端[0]) && 移到标准描述符之上(&端[1]) && 添加标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) &&
-      添加标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK)) {
+  if (移到标准描述符之上(&端[0]) && 移到标准描述符之上(&端[1]) &&
+      添加描述符标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加描述符标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) &&
+      添加描述符标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK)) {
     加大管道(端[0]);
     return 0;
   }
