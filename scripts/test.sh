@@ -4,7 +4,9 @@
 # unit tests again in two more builds, each in a directory of its own: an
 # optimised Release build with g++, and clang with the address and
 # undefined-behaviour sanitizers (where the evaluation order of arguments
-# differs from g++'s, and a stale heap pointer is caught).
+# differs from g++'s, and a stale heap pointer is caught). Last, a build for
+# Linux arm64 runs the tool's usage run and the unit tests under user-mode
+# emulation, at the host's page size and at Apple silicon's 16 KiB.
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
@@ -45,10 +47,13 @@ elapsed_since() {
   awk -v from="$1" -v to="$now" 'BEGIN { printf "%.1f", to - from }'
 }
 
+# The machine's cores (nproc is GNU's alone; getconf is POSIX).
+cores() { nproc 2>/dev/null || getconf _NPROCESSORS_ONLN; }
+
 # CTEST_PARALLEL_LEVEL caps the tests run at once (every core by default).
 build_and_run_all_tests() {
   ./scripts/setup.sh
-  (cd build && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}")
+  (cd build && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(cores)}")
 }
 
 # unit_tests_in DIR CMAKE-OPTION...: configures DIR, builds the unit tests
@@ -69,9 +74,52 @@ sanitized_unit_tests() {
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 }
 
+# Linux arm64: cross-built with Debian's aarch64 toolchain and the target's
+# multiarch GoogleTest and ICU (cmake/aarch64-linux-gnu.cmake), run under
+# qemu-aarch64.
+arm64_build() {
+  cmake -S . -B build-arm64 -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake >/dev/null
+  cmake --build build-arm64 --target unit_tests qelun_release_tool page_size_probe
+}
+
+# arm64_tests [PAGE-SIZE]: under the emulator with that page size (the
+# host's when none is given), checks that programs see it, then runs the
+# tool with a bad command line (the native build's usage and status 2) and
+# the unit tests. The target's libraries are the multiarch packages' under / (the cross
+# toolchain's own C library, in /usr/aarch64-linux-gnu, hangs in every
+# forked child under qemu 7.2).
+arm64_tests() {
+  export QEMU_LD_PREFIX=/
+  local page_size=${1:-$(getconf PAGESIZE)} seen status=0
+  if [ $# -gt 0 ]; then export QEMU_PAGESIZE=$1; fi
+  seen=$(qemu-aarch64 build-arm64/页大小)
+  if [ "$seen" != "$page_size" ]; then
+    echo "模拟环境中程序所见的页大小为 $seen，而非 $page_size" >&2
+    return 1
+  fi
+  # The usage, byte for byte the native build's, and status 2.
+  build/ql发布连续自举包 --无此选项 >build-arm64/用法-本机.txt 2>&1 || true
+  qemu-aarch64 build-arm64/ql发布连续自举包 --无此选项 >build-arm64/用法.txt 2>&1 || status=$?
+  if [ "$status" != 2 ] || [ ! -s build-arm64/用法.txt ] || ! cmp -s build-arm64/用法{-本机,}.txt; then
+    echo "命令行有误时工具应打印本机构建的用法并以状态 2 结束，实为状态 $status：" >&2
+    cat build-arm64/用法.txt >&2
+    return 1
+  fi
+  # Death tests in the threadsafe style start the test binary afresh by its
+  # argv[0], which a kernel without a binfmt_misc entry for arm64 (in a
+  # container, say) cannot run: argv[0] names a script beside the binary
+  # that runs it under the emulator again.
+  printf '%s\n' '#!/bin/sh' 'exec qemu-aarch64 -0 "$0" "${0%.qemu}" "$@"' >build-arm64/unit_tests.qemu
+  chmod +x build-arm64/unit_tests.qemu
+  "$PWD/build-arm64/unit_tests.qemu" --gtest_brief=1
+}
+
 phase "构建并运行全部测试：build" build_and_run_all_tests
 phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-sanitized" sanitized_unit_tests
+phase "交叉构建：build-arm64" arm64_build
+phase "arm64 模拟运行：主机页大小" arm64_tests
+phase "arm64 模拟运行：16 KiB 页" arm64_tests 16384
 
 echo "==> 各阶段结果"
 printf '%s\n' "${phase_results[@]}"

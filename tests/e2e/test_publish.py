@@ -17,6 +17,7 @@ import shlex
 import shutil
 import signal
 import subprocess
+import sys
 import tarfile
 import unittest
 from pathlib import Path
@@ -201,6 +202,8 @@ class Usage(E2E):
         self.assertNoWorkspace(sb, p)
         self.assertFalse((sb.work / "ql3_bs").exists(), "make ran during a usage run")
 
+    @unittest.skipUnless(sys.platform.startswith("linux"),
+                         "only Linux enforces an address-space limit (ulimit -v)")
     def test_usage_runs_within_a_limited_address_space(self):
         sb = self.sandbox()
         limited = ["/bin/sh", "-c", 'ulimit -v 700000 && exec "$0"', str(sb.tool)]

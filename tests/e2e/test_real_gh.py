@@ -305,15 +305,11 @@ class BackupAndLogin(RealClient):
 
 def processes_mentioning(path):
     """Process ids whose command line names `path`."""
-    found = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/cmdline", "rb") as f:
-                if path.encode() in f.read():
-                    found.append(int(pid))
-        except OSError:
-            pass
-    return found
+    listing = subprocess.run(["ps", "-A", "-o", "pid=", "-o", "args="],
+                             capture_output=True, check=True).stdout
+    return [int(pid) for pid, _, args in
+            (line.strip().partition(b" ") for line in listing.splitlines())
+            if path.encode() in args]
 
 
 class SandboxScript(unittest.TestCase):

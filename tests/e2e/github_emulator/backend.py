@@ -406,11 +406,9 @@ class EmulatedGitHub:
 
 def _running(pid):
     """Whether `pid` is a live process (a zombie counts as ended)."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
+    state = subprocess.run(["ps", "-o", "stat=", "-p", str(pid)],
+                           capture_output=True, text=True).stdout.strip()
+    return state != "" and not state.startswith("Z")
 
 
 def stop_detached(root):
