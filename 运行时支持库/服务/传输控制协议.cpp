@@ -21,10 +21,14 @@
 #include <cstdlib>
 #include <cstring>
 
-// Where the platform has no per-call flag against the broken-pipe signal,
-// the socket option SO_NOSIGPIPE set at preparation does the same.
-#ifndef MSG_NOSIGNAL
-#define MSG_NOSIGNAL 0
+#include "运行时支持库/核心/平台.h"
+
+// Where sends do not refuse the broken-pipe signal call by call, the socket
+// option SO_NOSIGPIPE set at preparation does the same.
+#if 锦码_套接字创建即设标志
+static constexpr int 发送标志 = MSG_NOSIGNAL;
+#else
+static constexpr int 发送标志 = 0;
 #endif
 
 static constexpr int64_t 最大描述符 = 0x7FFFFFFF;
@@ -53,7 +57,7 @@ static int64_t 失败状态(int 错误) {
 // and close-on-exec before anything else can see them. Where the system
 // offers it the flags are given at creation, so the descriptor never exists
 // without them.
-#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
+#if 锦码_套接字创建即设标志
 static int 新套接字(const addrinfo* 地址) {
   return socket(地址->ai_family, 地址->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 地址->ai_protocol);
 }
@@ -65,13 +69,20 @@ static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
   return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
 }
 
+static bool 不发断管信号([[maybe_unused]] int 端) {
+#ifdef SO_NOSIGPIPE
+  int 一 = 1;
+  return setsockopt(端, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) == 0;
+#else
+  return true;  // Linux without its fast paths: only the runtime ignoring SIGPIPE holds
+#endif
+}
+
 // Non-blocking, close-on-exec, no broken-pipe signal; on failure errno is
 // that of the failed step and the socket is closed.
 static int 已准备(int 端) {
-  int 一 = 1;
   if (端 < 0) return 端;
-  if (添加标志(端, F_GETFL, F_SETFL, O_NONBLOCK) && 添加标志(端, F_GETFD, F_SETFD, FD_CLOEXEC) &&
-      setsockopt(端, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) == 0)
+  if (添加标志(端, F_GETFL, F_SETFL, O_NONBLOCK) && 添加标志(端, F_GETFD, F_SETFD, FD_CLOEXEC) && 不发断管信号(端))
     return 端;
   int 错误 = errno;
   close(端);
@@ -223,7 +234,7 @@ static 锦码值 发送(锦码值 描述符, 锦码值 串, 锦码值 位置) {
   if (!是有效描述符(描述符) || 起 < 0 || static_cast<uint64_t>(起) > 长) return 结果对(-EINVAL, 整数值(0));
   if (static_cast<uint64_t>(起) == 长) return 结果对(传输状态::成功, 整数值(0));
   ssize_t k;
-  do k = send(描述符号(描述符), 串字节(串) + 起, 长 - static_cast<uint64_t>(起), MSG_NOSIGNAL);
+  do k = send(描述符号(描述符), 串字节(串) + 起, 长 - static_cast<uint64_t>(起), 发送标志);
   while (k < 0 && errno == EINTR);
   if (k >= 0) return 结果对(传输状态::成功, 整数值(k));
   return 结果对(失败状态(errno), 整数值(0));
