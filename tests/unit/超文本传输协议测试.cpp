@@ -547,6 +547,13 @@ TEST(超文本传输协议, 无正文的应答与无效内容长度不核对) {
   }
 }
 
+// The process's peak resident memory so far, in KiB.
+long 峰值常驻千字节() {
+  rusage 用量;
+  getrusage(RUSAGE_SELF, &用量);
+  return 用量.ru_maxrss;
+}
+
 // A body that never ends fills the heap up to its maximum: the request
 // fails with an exception the program catches, naming the limit and the
 // setting that raises it, the connection is closed, the room read into is
@@ -559,12 +566,12 @@ TEST(超文本传输协议, 无尽的正文在最大堆处引发异常) {
     alarm(120);
     单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", 单次服务器::无尽);
     size_t 之前 = 描述符数();
+    long 之前峰值 = 峰值常驻千字节();
     std::string 消息 = 异常文本(尝试应用(超::获取, {串(服务器.网址())}));
     服务器.结束();
-    rusage 用量;
-    getrusage(RUSAGE_SELF, &用量);
+    long 增长 = 峰值常驻千字节() - 之前峰值;
     fprintf(stderr, "%s\n%s %s %s\n", 消息.c_str(), 描述符数() == 之前 ? "描述符已关闭" : "描述符未关闭",
-            分配指针之上全为零() ? "为零" : "不为零", 用量.ru_maxrss < (160 << 10) ? "内存有界" : "内存过多");
+            分配指针之上全为零() ? "为零" : "不为零", 增长 < (96 << 10) ? "内存有界" : "内存过多");
     exit(0);
   };
   EXPECT_EXIT(检查(), testing::ExitedWithCode(0),

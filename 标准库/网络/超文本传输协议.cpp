@@ -40,7 +40,7 @@ namespace 传输 = 标准库::网络::传输控制协议;
 namespace 异常 = 标准库::语言核心::异常;
 using 标准库::数据结构::特殊字符::回车换行;
 
-static constexpr int64_t 默认端口 = 80, 读取块字节数 = 4096;
+static constexpr int64_t 默认端口 = 80;
 
 // ---------------------------------------------------------------------------
 // Definitions computed in one go: the value, or the message to raise
