@@ -11,7 +11,13 @@
 //   经典负载 trees   a long-lived tree of depth 16 and 40 trees    21102551
 //                    of depth 18, their nodes counted
 //
+// A second argument sets the workload's size: fib's n, the loop's count,
+// the rounds of lists or of trees. The peers' script runs two sizes under
+// cachegrind to count the instructions of one unit of work.
+//
 // The program prints the workload's answer and nothing else.
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "基准公用.h"
@@ -38,7 +44,7 @@ static 跳转 斐波那契体(锦码帧<1> 帧) {
 // ---------------------------------------------------------------------------
 // count i acc = if i < 200000000 then count (i + 1) (acc + i) else acc
 // ---------------------------------------------------------------------------
-static constexpr int64_t 计数上限 = 200000000;
+static int64_t 计数上限 = 200000000;
 
 static 跳转 计数体(锦码帧<2> 帧) {
   锦码体开始(实参名(序, 和), 局部名());
@@ -54,7 +60,6 @@ static 跳转 计数体(锦码帧<2> 帧) {
 //                 else rounds (k - 1) (fold (+) 0 (map (+1) (build 999999 [])))
 // ---------------------------------------------------------------------------
 static constexpr int64_t 列元素数 = 1000000;
-static constexpr int64_t 列轮数 = 20;
 
 static 跳转 建列体(锦码帧<2> 帧) {
   锦码体开始(实参名(序, 已建), 局部名());
@@ -93,7 +98,7 @@ static 跳转 列轮次体(锦码帧<2> 帧) {
 // main = let long_lived = make 16 in rounds 40 0 + count long_lived
 // ---------------------------------------------------------------------------
 static constexpr uint64_t 空树序号 = 1, 节点序号 = 2;
-static constexpr int64_t 树轮数 = 40, 轮树深度 = 18, 长寿树深度 = 16;
+static constexpr int64_t 轮树深度 = 18, 长寿树深度 = 16;
 
 static 锦码值 新节点(锦码值 左, 锦码值 右) {
   锦码值* 槽 = 分配槽位(2);
@@ -132,31 +137,32 @@ static 跳转 树轮次体(锦码帧<2> 帧) {
 }
 
 // ---------------------------------------------------------------------------
-// The top-level expressions
+// The top-level expressions, each applied to the workload's size
 // ---------------------------------------------------------------------------
 static 跳转 斐波那契负载体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元), 局部名());
-  尾调用(斐波那契, 整数值(32));
+  锦码体开始(实参名(项), 局部名());
+  尾调用(斐波那契, 实参(项));
   锦码体结束;
 }
 
 static 跳转 计数负载体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元), 局部名());
+  锦码体开始(实参名(上限), 局部名());
+  计数上限 = 整数(实参(上限));
   尾调用多(计数, 整数值(0), 整数值(0));
   锦码体结束;
 }
 
 static 跳转 列负载体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元), 局部名());
-  尾调用多(列轮次, 整数值(列轮数), 整数值(0));
+  锦码体开始(实参名(轮数), 局部名());
+  尾调用多(列轮次, 实参(轮数), 整数值(0));
   锦码体结束;
 }
 
 static 跳转 树负载体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元), 局部名(长寿树, 轮数和));
+  锦码体开始(实参名(轮数), 局部名(长寿树, 轮数和));
   调用(造树, 整数值(长寿树深度));
   局部(长寿树) = 结果();
-  调用多(树轮次, 整数值(树轮数), 整数值(0));
+  调用多(树轮次, 实参(轮数), 整数值(0));
   局部(轮数和) = 结果();
   调用(数节点, 局部(长寿树));
   返回(整数值(整数(局部(轮数和)) + 整数(结果())));
@@ -178,25 +184,37 @@ static void 定义模块() {
 struct 负载 {
   const char* 名字;
   函数体 顶层;
+  int64_t 规模;
 };
 static constexpr 负载 负载表[] = {
-    {"fib", 锦码入口<斐波那契负载体>},
-    {"loop", 锦码入口<计数负载体>},
-    {"lists", 锦码入口<列负载体>},
-    {"trees", 锦码入口<树负载体>},
+    {"fib", 锦码入口<斐波那契负载体>, 32},
+    {"loop", 锦码入口<计数负载体>, 200000000},
+    {"lists", 锦码入口<列负载体>, 20},
+    {"trees", 锦码入口<树负载体>, 40},
 };
+
+// A size is a decimal count from 0 to 10^12.
+static bool 读规模(const char* 文本, int64_t* 规模) {
+  char* 尾 = nullptr;
+  errno = 0;
+  long long 值 = strtoll(文本, &尾, 10);
+  if (errno != 0 || 尾 == 文本 || *尾 != '\0' || 值 < 0 || 值 > 1000000000000LL) return false;
+  *规模 = 值;
+  return true;
+}
 
 int main(int argc, char** argv) {
   const 负载* 选中 = nullptr;
   for (const 负载& 一个 : 负载表)
-    if (argc == 2 && strcmp(argv[1], 一个.名字) == 0) 选中 = &一个;
-  if (!选中) {
-    fprintf(stderr, "用法：%s fib|loop|lists|trees\n", argv[0]);
+    if ((argc == 2 || argc == 3) && strcmp(argv[1], 一个.名字) == 0) 选中 = &一个;
+  int64_t 规模 = 选中 ? 选中->规模 : 0;
+  if (!选中 || (argc == 3 && !读规模(argv[2], &规模))) {
+    fprintf(stderr, "用法：%s fib|loop|lists|trees [规模]\n", argv[0]);
     return 2;
   }
   启动基准运行时(argc, argv);
   定义模块();
-  锦码值 答案 = 锦码_调用闭包(新闭包(选中->顶层), {空值()});
+  锦码值 答案 = 锦码_调用闭包(新闭包(选中->顶层), {整数值(规模)});
   printf("%lld\n", static_cast<long long>(整数(答案)));
   return 0;
 }

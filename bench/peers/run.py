@@ -1,23 +1,39 @@
 #!/usr/bin/env python3
 """Times the four workloads of bench/经典负载.cpp beside the same four in C,
-OCaml, Gambit Scheme (without and with declarations), CHICKEN Scheme and Lua.
+OCaml, Gambit Scheme (without and with declarations), CHICKEN Scheme and Lua,
+and counts each program's instructions per unit of work.
 
 Builds every peer whose compiler is installed (Debian: gcc, ocaml-nox, gambc,
 chicken-bin, lua5.4), checks that every program prints the expected answer,
 runs them side by side under hyperfine and prints the ratios of this runtime's
 median time to each peer's, with every program's peak memory (read by GNU
-time, Debian package time; "n/a" without it).
+time, Debian package time; "n/a" without it). Each Scheme workload is a
+program of its own, built from its own file.
 
-    bench/peers/run.py [--build DIR] [--runs N] [WORKLOAD ...]
+Then, with valgrind installed, it counts the instructions of one unit of
+work: a fib call, a loop iteration, a list element (built, mapped and
+folded), a tree node (made and counted). Each program runs under cachegrind
+at two sizes of the workload, and the difference of the two counts, divided
+by the difference in units, leaves out start-up and everything else that does
+not grow with the size. The larger size of lists and trees makes this
+runtime collect, so the counts include the collector's share. Counts do not
+depend on the machine's load, as times do.
+
+    bench/peers/run.py [--build DIR] [--runs N] [--no-times] [--no-counts]
+                       [--no-peers] [WORKLOAD ...]
 
 DIR is the CMake build folder holding bench/经典负载 (default: build/ at the
 root of the tree); the peers are built into DIR/bench/peers/. A program that
-prints a wrong answer or fails is left out of that workload's timing, and the
-exit status is 1; bad usage, a missing build or a missing hyperfine give 2.
+prints a wrong answer or fails is left out of that workload's timing and
+counts, and the exit status is 1; bad usage, a missing build or a missing
+hyperfine (when timing) give 2.
 """
 
 import argparse
+import concurrent.futures
 import json
+import os
+import re
 import resource
 import shutil
 import subprocess
@@ -28,11 +44,37 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 
+WORKLOADS = ("fib", "loop", "lists", "trees")
+# What a program prints for the workload's default size.
 ANSWERS = {
     "fib": "2178309",
     "loop": "19999999900000000",
     "lists": "500000500000",
     "trees": "21102551",
+}
+
+LIST_LENGTH = 1000000
+# A round's tree has depth 18; the long-lived one, made once, depth 16.
+ROUND_TREE_NODES = 2**19 - 1
+LONG_LIVED_TREE_NODES = 2**17 - 1
+
+
+def fibonacci(n):
+    a, b = 0, 1
+    for _ in range(n):
+        a, b = b, a + b
+    return a
+
+
+# For each workload: the unit its instructions are counted per, the units of
+# work at a size, the answer at a size, and the two sizes counted.
+UNITS = {
+    "fib": ("call", lambda n: 2 * fibonacci(n + 1) - 1, fibonacci, (25, 30)),
+    "loop": ("iteration", lambda n: n, lambda n: n * (n - 1) // 2, (1000000, 10000000)),
+    "lists": ("element", lambda k: k * LIST_LENGTH, lambda k: LIST_LENGTH * (LIST_LENGTH + 1) // 2 if k else 0,
+              (2, 8)),
+    "trees": ("node", lambda k: k * ROUND_TREE_NODES, lambda k: k * ROUND_TREE_NODES + LONG_LIVED_TREE_NODES,
+              (4, 16)),
 }
 
 # OCaml's List.map recurses once per element on the native stack.
@@ -41,41 +83,62 @@ STACK_BYTES = 1 << 30
 GAMBIT_DECLARATIONS = "(declare (standard-bindings) (extended-bindings) (block) (fixnum) (not safe))"
 
 
-def peer_builds():
-    """(name, folder, tool, source, build command, run command) for every
-    peer. A build runs in a folder of its own holding a copy of the source:
-    gsc and csc write (and gsc deletes) a C file named after the source."""
-    gambit = ["gsc", "-exe", "-o", "workloads", "workloads.scm"]
-    gambit_declared = gambit[:2] + ["-prelude", GAMBIT_DECLARATIONS] + gambit[2:]
-    program = lambda folder: [str(folder / "workloads")]
+class Program:
+    """A program that runs the workloads: how to build it and how to run one."""
+
+    def __init__(self, name, folder, tool, sources, builds, command):
+        self.name, self.folder, self.tool, self.sources = name, folder, tool, sources
+        # Build commands, run in the folder; command(folder, workload) runs one.
+        self.builds, self.command = builds, command
+
+    def run(self, workload):
+        return self.command(self.folder, workload)
+
+
+def one_program(name, folder, tool, source, build):
+    """A program taking the workload's name as its first argument."""
+    return Program(name, folder, tool, [source], [build] if build else [],
+                   lambda folder, workload: [str(folder / "workloads"), workload])
+
+
+def scheme_programs(name, folder, tool, build):
+    """A program per workload, build(w) compiling w.scm into w."""
+    sources = ["prelude.scm"] + [f"{w}.scm" for w in WORKLOADS]
+    return Program(name, folder, tool, sources, [build(w) for w in WORKLOADS],
+                   lambda folder, workload: [str(folder / workload)])
+
+
+def peers(out):
+    """Every peer. A build runs in a folder of its own holding a copy of the
+    sources: gsc and csc write (and gsc deletes) C files named after each."""
+    gambit = lambda prelude: lambda w: ["gsc", "-exe"] + prelude + ["-o", w, f"{w}.scm"]
     return [
-        ("C -O2", "c", "cc", "workloads.c", ["cc", "-O2", "-o", "workloads", "workloads.c"], program),
-        ("OCaml", "ocaml", "ocamlopt", "workloads.ml", ["ocamlopt", "-o", "workloads", "workloads.ml"], program),
-        ("Gambit", "gambit", "gsc", "workloads.scm", gambit, program),
-        ("Gambit decl.", "gambit-decl", "gsc", "workloads.scm", gambit_declared, program),
-        ("CHICKEN -O3", "chicken", "csc", "workloads.scm", ["csc", "-O3", "-o", "workloads", "workloads.scm"],
-         program),
-        ("Lua 5.4", "lua", "lua5.4", "workloads.lua", None, lambda folder: ["lua5.4", str(folder / "workloads.lua")]),
+        one_program("C -O2", out / "c", "cc", "workloads.c", ["cc", "-O2", "-o", "workloads", "workloads.c"]),
+        one_program("OCaml", out / "ocaml", "ocamlopt", "workloads.ml",
+                    ["ocamlopt", "-o", "workloads", "workloads.ml"]),
+        scheme_programs("Gambit", out / "gambit", "gsc", gambit([])),
+        scheme_programs("Gambit decl.", out / "gambit-decl", "gsc", gambit(["-prelude", GAMBIT_DECLARATIONS])),
+        scheme_programs("CHICKEN -O3", out / "chicken", "csc", lambda w: ["csc", "-O3", "-o", w, f"{w}.scm"]),
+        Program("Lua 5.4", out / "lua", "lua5.4", ["workloads.lua"], [],
+                lambda folder, workload: ["lua5.4", str(folder / "workloads.lua"), workload]),
     ]
 
 
-def build_peers(out):
-    """The peers that could be built, as (name, run command)."""
-    peers = []
-    for name, folder_name, tool, source, build, run in peer_builds():
-        if not shutil.which(tool):
-            print(f"{name}: {tool} is not installed; left out", file=sys.stderr)
-            continue
-        folder = out / folder_name
-        folder.mkdir(parents=True, exist_ok=True)
-        shutil.copyfile(HERE / source, folder / source)
-        if build:
-            done = subprocess.run(build, cwd=folder, capture_output=True, text=True)
-            if done.returncode != 0:
-                print(f"{name}: the build failed; left out\n{done.stdout}{done.stderr}", file=sys.stderr)
-                continue
-        peers.append((name, run(folder)))
-    return peers
+def build(program):
+    """Whether the program could be built; says why not on standard error."""
+    if not shutil.which(program.tool):
+        print(f"{program.name}: {program.tool} is not installed; left out", file=sys.stderr)
+        return False
+    program.folder.mkdir(parents=True, exist_ok=True)
+    for source in program.sources:
+        shutil.copyfile(HERE / source, program.folder / source)
+    for command in program.builds:
+        done = subprocess.run(command, cwd=program.folder, capture_output=True, text=True)
+        if done.returncode != 0:
+            print(f"{program.name}: {' '.join(command)} failed; left out\n{done.stdout}{done.stderr}",
+                  file=sys.stderr)
+            return False
+    return True
 
 
 def run_once(command):
@@ -94,12 +157,12 @@ def run_once(command):
 def check(programs, workload, peaks):
     """The programs that print the right answer; records every run's peak."""
     right = []
-    for name, run in programs:
-        status, text, peaks[name, workload] = run_once(run + [workload])
+    for program in programs:
+        status, text, peaks[program.name, workload] = run_once(program.run(workload))
         if status == 0 and text == ANSWERS[workload]:
-            right.append((name, run))
+            right.append(program)
         else:
-            print(f"{name} {workload}: status {status}, printed {text!r}, expected {ANSWERS[workload]}",
+            print(f"{program.name} {workload}: status {status}, printed {text!r}, expected {ANSWERS[workload]}",
                   file=sys.stderr)
     return right
 
@@ -112,11 +175,47 @@ def time_side_by_side(programs, workload, runs, out):
     """Median seconds by program name, from one hyperfine run."""
     report = out / f"{workload}.json"
     command = ["hyperfine", "--shell=none", "--style=basic", "--runs", str(runs), "--export-json", str(report)]
-    for name, run in programs:
-        command += ["--command-name", name, " ".join(shell_word(w) for w in run + [workload])]
+    for program in programs:
+        command += ["--command-name", program.name, " ".join(shell_word(w) for w in program.run(workload))]
     subprocess.run(command, check=True, stdout=sys.stderr)
     results = json.loads(report.read_text())["results"]
     return {result["command"]: result["median"] for result in results}
+
+
+def instructions(command, answer):
+    """The instructions one run executes, from cachegrind's summary, or None
+    when the run fails or prints a wrong answer. The managed stack of the
+    programs that recurse on the native stack needs a larger one than
+    valgrind's default."""
+    done = subprocess.run(["valgrind", "--tool=cachegrind", "--cache-sim=no", "--cachegrind-out-file=/dev/null",
+                           f"--main-stacksize={STACK_BYTES}"] + command,
+                          capture_output=True, text=True, stdin=subprocess.DEVNULL)
+    refs = re.search(r"I\s+refs:\s+([\d,]+)", done.stderr)
+    if done.returncode != 0 or done.stdout.strip() != str(answer) or not refs:
+        print(f"{' '.join(command)} under cachegrind: status {done.returncode}, printed {done.stdout.strip()!r}, "
+              f"expected {answer}", file=sys.stderr)
+        return None
+    return int(refs.group(1).replace(",", ""))
+
+
+def count_per_unit(programs, workloads):
+    """Instructions per unit of work by (program name, workload), None where a
+    run failed; the runs go side by side, their counts being unaffected."""
+    runs = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
+        for program in programs:
+            for w in workloads:
+                _, _, answer, sizes = UNITS[w]
+                for size in sizes:
+                    runs[program.name, w, size] = pool.submit(instructions, program.run(w) + [str(size)],
+                                                              answer(size))
+    counts = {}
+    for program in programs:
+        for w in workloads:
+            _, units, _, (small, large) = UNITS[w]
+            few, many = runs[program.name, w, small].result(), runs[program.name, w, large].result()
+            counts[program.name, w] = None if few is None or many is None else (many - few) / (units(large) - units(small))
+    return counts
 
 
 def ratio(medians, ours, peer):
@@ -129,47 +228,78 @@ def mebibytes(peak):
     return "n/a" if peak is None else f"{peak:.0f}"
 
 
-def print_tables(programs, workloads, medians, peaks):
-    ours, peers = programs[0][0], [name for name, _ in programs[1:]]
+def print_row(cells):
+    print("| " + " | ".join(cells) + " |")
+
+
+def print_times(names, workloads, medians):
+    ours, peer_names = names[0], names[1:]
     print(f"\nMedian time of {ours} / median time of the peer (above 1: {ours} is slower)\n")
-    print("| workload | " + " | ".join([f"{ours} s"] + [f"vs {p}" for p in peers]) + " |")
-    print("|---" * (len(peers) + 2) + "|")
+    print_row(["workload", f"{ours} s"] + [f"vs {p}" for p in peer_names])
+    print("|---" * (len(names) + 1) + "|")
     for w in workloads:
         own = f"{medians[w][ours]:.3f}" if ours in medians[w] else "failed"
-        print(f"| {w} | " + " | ".join([own] + [ratio(medians[w], ours, p) for p in peers]) + " |")
+        print_row([w, own] + [ratio(medians[w], ours, p) for p in peer_names])
+
+
+def print_peaks(names, workloads, peaks):
     print("\nPeak resident memory, MiB (from GNU time, package time)\n")
-    print("| workload | " + " | ".join([ours] + peers) + " |")
-    print("|---" * (len(peers) + 2) + "|")
+    print_row(["workload"] + names)
+    print("|---" * (len(names) + 1) + "|")
     for w in workloads:
-        print(f"| {w} | " + " | ".join(mebibytes(peaks[name, w]) for name, _ in programs) + " |")
+        print_row([w] + [mebibytes(peaks[name, w]) for name in names])
+
+
+def print_counts(names, workloads, counts):
+    print("\nInstructions per unit of work (cachegrind: the difference between two sizes, per unit)\n")
+    print_row(["workload", "unit", "sizes"] + names)
+    print("|---" * (len(names) + 3) + "|")
+    for w in workloads:
+        unit, _, _, (small, large) = UNITS[w]
+        cells = ["failed" if counts[name, w] is None else f"{counts[name, w]:.1f}" for name in names]
+        print_row([w, unit, f"{small}, {large}"] + cells)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", type=Path, default=ROOT / "build", help="the CMake build folder")
     parser.add_argument("--runs", type=int, default=3, help="timed runs of each program (default 3)")
+    parser.add_argument("--no-times", action="store_true", help="count instructions only")
+    parser.add_argument("--no-counts", action="store_true", help="time only")
+    parser.add_argument("--no-peers", action="store_true", help="this runtime alone")
     parser.add_argument("workloads", nargs="*", metavar="WORKLOAD", help="fib, loop, lists or trees (default: all)")
     args = parser.parse_args()
     for workload in args.workloads:
-        if workload not in ANSWERS:
-            parser.error(f"unknown workload {workload!r}: choose from {', '.join(ANSWERS)}")
+        if workload not in WORKLOADS:
+            parser.error(f"unknown workload {workload!r}: choose from {', '.join(WORKLOADS)}")
     ours = args.build / "bench" / "经典负载"
     if not ours.is_file():
         parser.error(f"{ours} is missing: build the tree first")
-    if not shutil.which("hyperfine"):
+    if not args.no_times and not shutil.which("hyperfine"):
         parser.error("hyperfine is not installed")
+    counting = not args.no_counts and shutil.which("valgrind")
+    if not args.no_counts and not counting:
+        print("valgrind is not installed: no instruction counts", file=sys.stderr)
     hard = resource.getrlimit(resource.RLIMIT_STACK)[1]
     resource.setrlimit(resource.RLIMIT_STACK, (STACK_BYTES if hard == resource.RLIM_INFINITY else min(STACK_BYTES, hard), hard))
 
     out = args.build / "bench" / "peers"
-    programs = [("锦码", [str(ours)])] + build_peers(out)
-    workloads = args.workloads or list(ANSWERS)
+    ourselves = Program("锦码", ours.parent, None, [], [], lambda folder, workload: [str(ours), workload])
+    programs = [ourselves] + ([] if args.no_peers else [p for p in peers(out) if build(p)])
+    names = [program.name for program in programs]
+    workloads = args.workloads or list(WORKLOADS)
     peaks, medians, all_right = {}, {}, True
-    for workload in workloads:
-        right = check(programs, workload, peaks)
-        all_right = all_right and len(right) == len(programs)
-        medians[workload] = time_side_by_side(right, workload, args.runs, out) if right else {}
-    print_tables(programs, workloads, medians, peaks)
+    if not args.no_times:
+        for workload in workloads:
+            right = check(programs, workload, peaks)
+            all_right = all_right and len(right) == len(programs)
+            medians[workload] = time_side_by_side(right, workload, args.runs, out) if right else {}
+        print_times(names, workloads, medians)
+        print_peaks(names, workloads, peaks)
+    if counting:
+        counts = count_per_unit(programs, workloads)
+        all_right = all_right and None not in counts.values()
+        print_counts(names, workloads, counts)
     return 0 if all_right else 1
 
 

@@ -1,14 +1,12 @@
 /* The four workloads in C, the floor the others are measured against.
- * Lists and trees are malloc'd cells, freed once counted. */
+ * Lists and trees are malloc'd cells, freed once counted. An optional size
+ * after the workload's name sets fib's n, the loop's count or the rounds of
+ * lists or trees. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 static long fib(long n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }
-
-/* The bound is read once at run time, so the compiler cannot replace the
- * loop by its closed form. */
-static volatile long count_limit = 200000000;
 
 static long count(long i, long acc, long limit) { return i < limit ? count(i + 1, acc + i, limit) : acc; }
 
@@ -53,9 +51,9 @@ static void free_list(struct cell *l) {
 static long add1(long x) { return x + 1; }
 static long add(long a, long b) { return a + b; }
 
-static long lists(void) {
+static long lists(long rounds) {
   long last = 0;
-  for (int k = 0; k < 20; ++k) {
+  for (long k = 0; k < rounds; ++k) {
     struct cell *built = build(999999, NULL);
     struct cell *mapped = map(add1, built);
     last = fold_left(add, 0, mapped);
@@ -86,10 +84,10 @@ static void free_tree(struct node *t) {
   free(t);
 }
 
-static long trees(void) {
+static long trees(long rounds) {
   struct node *long_lived = make(16);
   long sum = 0;
-  for (int k = 0; k < 40; ++k) {
+  for (long k = 0; k < rounds; ++k) {
     struct node *t = make(18);
     sum += count_nodes(t);
     free_tree(t);
@@ -99,21 +97,29 @@ static long trees(void) {
   return sum;
 }
 
+/* The loop's bound is read at run time, so the compiler cannot replace the
+ * loop by its closed form. */
+static long loop(long limit) { return count(0, 0, limit); }
+
+struct workload {
+  const char *name;
+  long (*run)(long size);
+  long default_size;
+};
+
+static const struct workload workloads[] = {
+    {"fib", fib, 32}, {"loop", loop, 200000000}, {"lists", lists, 20}, {"trees", trees, 40}};
+
 int main(int argc, char **argv) {
-  const char *w = argc == 2 ? argv[1] : "";
-  long answer;
-  if (strcmp(w, "fib") == 0)
-    answer = fib(32);
-  else if (strcmp(w, "loop") == 0)
-    answer = count(0, 0, count_limit);
-  else if (strcmp(w, "lists") == 0)
-    answer = lists();
-  else if (strcmp(w, "trees") == 0)
-    answer = trees();
-  else {
-    fprintf(stderr, "usage: %s fib|loop|lists|trees\n", argv[0]);
-    return 2;
+  for (size_t i = 0; (argc == 2 || argc == 3) && i < sizeof workloads / sizeof *workloads; ++i) {
+    const struct workload *w = &workloads[i];
+    if (strcmp(argv[1], w->name) != 0) continue;
+    char *end = "";
+    long size = argc == 3 ? strtol(argv[2], &end, 10) : w->default_size;
+    if (*end != '\0' || (argc == 3 && end == argv[2]) || size < 0) break;
+    printf("%ld\n", w->run(size));
+    return 0;
   }
-  printf("%ld\n", answer);
-  return 0;
+  fprintf(stderr, "usage: %s fib|loop|lists|trees [size]\n", argv[0]);
+  return 2;
 }

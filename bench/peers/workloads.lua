@@ -1,14 +1,25 @@
 -- The four workloads in Lua 5.4. Lua has no list type: a list is a chain
 -- of two-field cells {head, tail}, and map and fold are written here the way
--- a library would give them.
+-- a library would give them. An optional size after the workload's name
+-- sets fib's n, the loop's count or the rounds of lists or trees.
+
+local defaults = { fib = 32, loop = 200000000, lists = 20, trees = 40 }
+local size = defaults[arg[1]]
+if #arg == 2 then size = math.tointeger(tonumber(arg[2])) end
+if (#arg ~= 1 and #arg ~= 2) or not size or size < 0 then
+  io.stderr:write("usage: lua5.4 workloads.lua fib|loop|lists|trees [size]\n")
+  os.exit(2)
+end
 
 local function fib(n)
   if n < 2 then return n end
   return fib(n - 1) + fib(n - 2)
 end
 
+local limit = size
+
 local function count(i, acc)
-  if i < 200000000 then return count(i + 1, acc + i) end
+  if i < limit then return count(i + 1, acc + i) end
   return acc
 end
 
@@ -59,22 +70,17 @@ local function tree_rounds(k, sum)
   return tree_rounds(k - 1, sum + count_nodes(make(18)))
 end
 
-local function trees()
+local function trees(rounds)
   local long_lived = make(16)
-  local sum = tree_rounds(40, 0)
+  local sum = tree_rounds(rounds, 0)
   return sum + count_nodes(long_lived)
 end
 
 local workloads = {
-  fib = function() return fib(32) end,
+  fib = fib,
   loop = function() return count(0, 0) end,
-  lists = function() return list_rounds(20, 0) end,
+  lists = function(rounds) return list_rounds(rounds, 0) end,
   trees = trees,
 }
 
-local run = #arg == 1 and workloads[arg[1]]
-if not run then
-  io.stderr:write("usage: lua5.4 workloads.lua fib|loop|lists|trees\n")
-  os.exit(2)
-end
-print(math.tointeger(run()))
+print(math.tointeger(workloads[arg[1]](size)))

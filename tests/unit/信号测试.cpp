@@ -6,6 +6,7 @@
 #include "测试环境.h"
 #include "标准库/操作系统/子进程.h"
 #include "运行时支持库/服务/信号.h"
+#include "运行时支持库/核心/启动.h"
 
 namespace 子进程 = 标准库::操作系统::子进程;
 

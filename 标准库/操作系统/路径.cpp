@@ -8,9 +8,11 @@
 
 #include <cstring>
 
+#include "运行时支持库/核心/平台.h"
+
 namespace 标准库::操作系统::路径 {
 
-#if defined(_WIN32)
+#if 锦码_系统为Windows
 static constexpr char 分隔符 = '\\';
 #else
 static constexpr char 分隔符 = '/';

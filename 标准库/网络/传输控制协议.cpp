@@ -11,7 +11,12 @@
 
 namespace 标准库::网络::传输控制协议 {
 
-enum : int64_t { 可读 = 1, 可写 = 2, 可读写 = 3, 有错误 = 4, 已挂断 = 8 };
+// The interests and event bits as the services take and give them; a
+// readable or writable event has the bit of its interest.
+using 传输关注::可读写;
+using 传输事件::可读, 传输事件::可写;
+static constexpr int64_t 有错误 = 传输事件::错误, 已挂断 = 传输事件::挂断;
+static_assert(可读 == 传输关注::可读 && 可写 == 传输关注::可写);
 
 // ---------------------------------------------------------------------------
 // Operation results
@@ -19,9 +24,9 @@ enum : int64_t { 可读 = 1, 可写 = 2, 可读写 = 3, 有错误 = 4, 已挂断
 static 锦码值 转换服务(锦码值 对) {
   int64_t 状态 = 整数(元素(对, 0));
   switch (状态) {
-    case 0: return 新构造器(操作成功序号, 元素(对, 1));
-    case 1: return 新构造器(暂需等待序号, 元素(对, 1));
-    case 2: return 无字段构造器(连接已关闭序号);
+    case 传输状态::成功: return 新构造器(操作成功序号, 元素(对, 1));
+    case 传输状态::暂需等待: return 新构造器(暂需等待序号, 元素(对, 1));
+    case 传输状态::已关闭: return 无字段构造器(连接已关闭序号);
     default: return 新构造器(操作失败序号, 整数值(状态));
   }
 }

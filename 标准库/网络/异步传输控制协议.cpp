@@ -9,6 +9,7 @@
 
 #include "标准库/控制/异步.h"
 #include "标准库/网络/传输控制协议.h"
+#include "运行时支持库/服务/传输控制协议.h"
 #include "运行时支持库/服务/引用.h"
 
 namespace 标准库::网络::异步传输控制协议 {
@@ -16,7 +17,7 @@ namespace 标准库::网络::异步传输控制协议 {
 namespace 异步 = 标准库::控制::异步;
 namespace 传输 = 标准库::网络::传输控制协议;
 
-enum : int64_t { 可读 = 1, 可写 = 2 };
+using 传输关注::可读, 传输关注::可写;
 enum 连接状态序号 : uint64_t { 尚未开始序号 = 1, 正在建立序号 = 2 };
 
 // A fresh operation result with the same constructor and field.

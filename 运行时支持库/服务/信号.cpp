@@ -47,11 +47,6 @@ void 收取待决信号() {
 
 }  // namespace
 
-void 设置运行时信号处置() {
-  signal(SIGPIPE, SIG_IGN);
-  signal(SIGCHLD, SIG_DFL);
-}
-
 void 设置子进程默认信号(sigset_t* 默认处置, sigset_t* 屏蔽) {
   sigfillset(默认处置);
   sigemptyset(屏蔽);

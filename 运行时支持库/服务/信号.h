@@ -1,17 +1,11 @@
-// What the runtime does with the platform's signals: its own dispositions at
-// start-up, the ones every child starts with, and a window in which the
-// signals that ask a process to end are held back until the program has
-// brought its work to a safe point.
+// What the runtime does with the platform's signals beyond its own
+// dispositions at start-up (启动.h): the ones every child starts with, and a
+// window in which the signals that ask a process to end are held back until
+// the program has brought its work to a safe point.
 #pragma once
 #include <signal.h>
 
 #include "锦码.h"
-
-// At start-up: SIGPIPE ignored (every console write already ignores its
-// errors, so a reader that has gone must not end the run mid-step) and
-// SIGCHLD at its default (ignored, the platform reaps children itself and no
-// wait can see their status).
-void 设置运行时信号处置();
 
 // The signal set and mask a child starts with: every disposition at its
 // default and nothing blocked, whatever the runtime holds back or ignores.

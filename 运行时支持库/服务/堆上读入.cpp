@@ -7,7 +7,7 @@
 // the helper keeps the room 预填距离 ahead of the reads faulted in (so at
 // most that much memory is taken ahead of need). A short one never starts a
 // thread.
-static constexpr uint64_t 预填距离 = UINT64_C(8) << 20;
+static constexpr uint64_t 预填距离 = 8 * 一兆字节;
 
 void 开始堆上读入(堆上读入* 读入) {
   读入->字节 = 堆串写入处();
@@ -50,7 +50,7 @@ bool 腾出读入空间(堆上读入* 读入) {
 
 bool 封存读入前段(堆上读入* 读入, uint64_t 个数, uint64_t 余下起, 锦码值* 前段) {
   uint64_t 余下 = 读入->长度 - 余下起;
-  uint64_t 前段占用 = 堆串槽数(个数 + 1) * 16;  // the whole string object: its bytes start 16 bytes into it
+  uint64_t 前段占用 = 堆串槽数(个数 + 1) * 槽字节;  // the whole string object; its bytes start one slot in
   uint64_t 原尽头 = 读入->长度 + 读入->可写;
   if (前段占用 + 余下 > 原尽头 && !锦码_腾出堆串空间(前段占用 + 余下)) return false;
   char* 字节 = 读入->字节;

@@ -17,7 +17,7 @@
 // Room each read gets at least, and the step in which room is made (the
 // capture asks the same of its pipes).
 inline constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
-inline constexpr uint64_t 读取空间 = UINT64_C(1) << 20;
+inline constexpr uint64_t 读取空间 = 一兆字节;
 
 struct 堆上读入 {
   char* 字节;      // 堆串写入处() while reading

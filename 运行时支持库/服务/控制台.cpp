@@ -5,7 +5,7 @@
 // null (the runtime ignores SIGPIPE, so a reader that has gone ends nothing).
 #include "控制台.h"
 
-void 写出串(锦码值 文本, FILE* 流) { fwrite(串字节(文本), 1, 串长(文本), 流); }
+#include <cstdio>
 
 static 锦码值 写出并冲刷(锦码值 文本, FILE* 流, bool 换行) {
   写出串(文本, 流);

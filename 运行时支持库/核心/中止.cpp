@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "锦码.h"
-#include "运行时支持库/服务/控制台.h"
 
 void 报错并中止(const char* 消息) {
   fprintf(stderr, "%s\n", 消息);

@@ -1,7 +1,15 @@
-// Fatal stops and the diagnostic value printer.
+// Fatal stops, the diagnostic value printer and the one way a text is
+// written out.
 #pragma once
 
+#include <cstdio>
+
 #include "锦码值.h"
+
+// Writes every byte of the text, zero bytes included, without flushing;
+// errors are ignored. Every report of the runtime is written through it, so
+// a zero byte in a command's output never hides what follows it.
+inline void 写出串(锦码值 文本, FILE* 流) { fwrite(串字节(文本), 1, 串长(文本), 流); }
 
 // Writes the message and a newline on standard error and exits with status 1.
 [[noreturn]] void 报错并中止(const char* 消息);

@@ -1,6 +1,7 @@
 // Process start-up.
 #include "启动.h"
 
+#include <signal.h>
 #include <sys/mman.h>
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <ctime>
 
 #include "堆内部.h"
-#include "运行时支持库/服务/信号.h"
 #include "异常.h"
 #include "锦码.h"
 
@@ -49,17 +49,15 @@ static uint64_t 读取堆大小设置(const char* 名字, uint64_t 默认值, bo
   int64_t n = 读取环境数值(名字, &已设置);
   if (!已设置) return 默认值;
   if (n < 0) *为负 = true;
-  return (static_cast<uint64_t>(n) & 0xFFFFFFFFFFFULL) << 16;
+  return (static_cast<uint64_t>(n) & 0xFFFFFFFFFFFULL) * (一兆字节 / 槽字节);
 }
-
-static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 16 / (1 << 20); }
 
 static void 配置并分配堆() {
   bool 为负 = false;
   uint64_t 初始堆大小值 = 读取堆大小设置("QL_GC_INITIAL_HEAP_SIZE_MB", 默认初始堆大小, &为负);
   uint64_t 最大堆大小值 = 读取堆大小设置("QL_GC_MAX_HEAP_SIZE_MB", 默认最大堆大小, &为负);
-  if (初始堆大小值 != 默认初始堆大小) fprintf(stderr, "锦码初始堆已设为 %.2f MB\n", 兆字节(初始堆大小值));
-  if (最大堆大小值 != 默认最大堆大小) fprintf(stderr, "锦码最大堆已设为 %.2f MB\n", 兆字节(最大堆大小值));
+  if (初始堆大小值 != 默认初始堆大小) fprintf(stderr, "锦码初始堆已设为 %.2f MB\n", 兆字节数(初始堆大小值));
+  if (最大堆大小值 != 默认最大堆大小) fprintf(stderr, "锦码最大堆已设为 %.2f MB\n", 兆字节数(最大堆大小值));
   uint64_t 槽数 = 初始堆大小值 < 最大堆大小值 ? 初始堆大小值 : 最大堆大小值;
   if (为负 || !锦码_初始化主堆(槽数, 最大堆大小值)) 报错并中止("无法初始化主堆");
 }
@@ -67,7 +65,7 @@ static void 配置并分配堆() {
 bool 锦码栈受地址空间所限;
 
 static void* 映射栈(uint64_t 槽数) {
-  void* p = mmap(nullptr, 槽数 * 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* p = mmap(nullptr, 槽数 * 槽字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return p == MAP_FAILED ? nullptr : p;
 }
 
@@ -77,13 +75,13 @@ static void* 映射栈(uint64_t 槽数) {
 // or when the range is there but a writable mapping of it is refused;
 // *槽数 is the size mapped.
 static void* 映射默认栈(uint64_t* 槽数) {
-  constexpr uint64_t 最少字节 = UINT64_C(1) << 20;
+  constexpr uint64_t 最少字节 = 一兆字节;
   *槽数 = 默认栈大小;
   if (void* p = 映射栈(*槽数)) return p;
-  uint64_t 可得 = 可预留字节(最少字节, 默认栈大小 * 16);
-  if (可得 == 0 || 可得 == 默认栈大小 * 16) return nullptr;
+  uint64_t 可得 = 可预留字节(最少字节, 默认栈大小 * 槽字节);
+  if (可得 == 0 || 可得 == 默认栈大小 * 槽字节) return nullptr;
   锦码栈受地址空间所限 = true;
-  *槽数 = (可得 / 2 > 最少字节 ? 可得 / 2 : 最少字节) / 16;
+  *槽数 = (可得 / 2 > 最少字节 ? 可得 / 2 : 最少字节) / 槽字节;
   return 映射栈(*槽数);
 }
 
@@ -91,7 +89,7 @@ static void 配置并分配栈() {
   bool 已设置;
   int64_t n = 读取环境数值("QL_GC_INITIAL_STACK_SIZE_MB", &已设置);
   uint64_t 栈大小 = 已设置 ? static_cast<uint64_t>(n) << 20 : 默认栈大小;
-  if (栈大小 != 默认栈大小) fprintf(stderr, "锦码初始栈已设为 %.0f MB\n", 兆字节(栈大小));
+  if (栈大小 != 默认栈大小) fprintf(stderr, "锦码初始栈已设为 %.0f MB\n", 兆字节数(栈大小));
   // A setting of 0, a negative one or one past the address space cannot be
   // mapped; the check on n keeps the shift from wrapping into a small size.
   void* p = nullptr;
@@ -106,6 +104,11 @@ static void 配置并分配栈() {
   锦码栈结束 = 锦码栈开始 + 栈大小;
   锦码内部::锦码栈垃圾回收阈值 = 锦码栈开始 + static_cast<uint64_t>(static_cast<double>(栈大小) * 80 / 100);
   锦码_栈指针 = 锦码栈开始;
+}
+
+void 设置运行时信号处置() {
+  signal(SIGPIPE, SIG_IGN);
+  signal(SIGCHLD, SIG_DFL);
 }
 
 void 锦码_初始化运行时(int argc, char** argv) {

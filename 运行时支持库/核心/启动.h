@@ -8,6 +8,12 @@
 extern int32_t 全局参数数量;
 extern char** 全局参数值;
 
+// SIGPIPE ignored (every console write already ignores its errors, so a
+// reader that has gone must not end the run mid-step) and SIGCHLD at its
+// default (ignored, the platform reaps children itself and no wait can see
+// their status).
+void 设置运行时信号处置();
+
 // Everything main does before entering the program: sets the runtime's own
 // signal dispositions, hides the runtime's flag from the arguments, reads the size settings, maps the heap and the
 // stack, installs the outermost handler and seeds rand. Ends the process

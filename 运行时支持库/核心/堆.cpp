@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "堆内部.h"
+#include "平台.h"
 #include "锦码.h"
 
 using 锦码内部::锦码_当前堆垃圾回收阈值;
@@ -107,7 +108,7 @@ static uint64_t 每块预留字节;
 // allocator when the whole maximum heap fits twice.
 static constexpr uint64_t 其余所需字节 = UINT64_C(1) << 30;
 
-static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 16); }
+static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 槽字节); }
 
 // A copying collection needs a second block, so the address space is
 // shared out in pairs: when two whole maximum heaps do not fit (an
@@ -130,8 +131,8 @@ static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
 // few pages there, and clearing a whole large page for them would cost it
 // more than the rest of its work.
 static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
-#ifdef MADV_HUGEPAGE
-  constexpr uint64_t 小页部分字节 = UINT64_C(2) << 20;
+#if 锦码_可建议大页
+  constexpr uint64_t 小页部分字节 = 2 * 一兆字节;
   if (从 < 小页部分字节) 从 = 小页部分字节;
   if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
 #endif
@@ -166,7 +167,7 @@ static 堆块 预留堆块(uint64_t 字节) {
   return p ? 块于(p, 可得) : 堆块{nullptr, nullptr, 0};
 }
 
-static bool 槽数可映射(uint64_t 槽数) { return 槽数 != 0 && 槽数 <= UINT64_MAX / 16 / 4; }
+static bool 槽数可映射(uint64_t 槽数) { return 槽数 != 0 && 槽数 <= UINT64_MAX / 槽字节 / 4; }
 
 // A block with at least 槽数 slots committed and zero-filled (see
 // 预留堆块). Returns {nullptr} when it cannot be had.
@@ -205,7 +206,7 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
   return true;
 }
 
-#ifdef MREMAP_FIXED
+#if 锦码_可搬移页面
 // Where the system can move pages, page tables and all (Linux), the old
 // block's used pages move under the new block's free part and are cleared
 // there: they serve the allocations up to the next collection, so the
@@ -225,7 +226,7 @@ static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码�
 #endif
 
 static void 留作备用(堆块 块, uint64_t 已用槽数) {
-  uint64_t 已用字节 = 已用槽数 * 16;
+  uint64_t 已用字节 = 已用槽数 * 槽字节;
   if (留驻为备用(已用字节)) {
     备用块 = 块;
     备用块待清字节 = 已用字节;
@@ -297,15 +298,14 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   return true;
 }
 
-static double 兆字节(uint64_t 槽数) { return static_cast<double>(槽数) * 16 / (1 << 20); }
 
 // Which bound stopped the block, and the setting that moves it.
 int 锦码_写堆上限说明(char* 缓冲, size_t 大小) {
   uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
   if (预留槽数 >= 最大堆大小)
-    return snprintf(缓冲, 大小, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高", 兆字节(最大堆大小));
+    return snprintf(缓冲, 大小, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高", 兆字节数(最大堆大小));
   return snprintf(缓冲, 大小, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高",
-                  兆字节(预留槽数), 兆字节(最大堆大小));
+                  兆字节数(预留槽数), 兆字节数(最大堆大小));
 }
 
 static void 说明堆上限() {
@@ -371,8 +371,8 @@ void 锦码_清零堆区(char* 从, uint64_t 字节数) {
   if (p == MAP_FAILED)
     memset(首, 0, 尾页 - 首页);
   else
-    建议大页(reinterpret_cast<char*>(当前块.开始), 槽数之差(当前块.开始, reinterpret_cast<锦码值*>(首)) * 16,
-             槽数之差(当前块.开始, reinterpret_cast<锦码值*>(尾)) * 16);
+    建议大页(reinterpret_cast<char*>(当前块.开始), static_cast<uint64_t>(首 - reinterpret_cast<char*>(当前块.开始)),
+             static_cast<uint64_t>(尾 - reinterpret_cast<char*>(当前块.开始)));
 }
 
 锦码值 封存堆串(uint64_t 长度) {
@@ -449,7 +449,7 @@ static void 复制垃圾回收根(锦码值* 槽, 锦码值** 复制指针) {
               static_cast<unsigned long long>(大小));
       报错并中止("垃圾回收器未为新堆预留足够空间，或对象头标记不正确");
     }
-    memcpy(a, p, 大小 * 16);
+    memcpy(a, p, 大小 * 槽字节);
     *复制指针 = a + 大小;
     新址 = a;
     *p = 转移地址值(a);
@@ -476,7 +476,7 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
 [[noreturn]] static void 栈已溢出() {
   if (锦码栈受地址空间所限)
     fprintf(stderr, "锦码栈只得到 %.2f MB，系统给不出更多地址空间；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节(槽数之差(锦码栈开始, 锦码栈结束)));
+            兆字节数(槽数之差(锦码栈开始, 锦码栈结束)));
   报错并中止("锦码栈已溢出，请增大栈空间后重试");
 }
 
@@ -494,7 +494,7 @@ static void 确认回收后仍有余地(锦码值* 分配指针) {
   uint64_t 余地 = 分配指针 < 锦码_当前堆垃圾回收阈值 ? 槽数之差(分配指针, 锦码_当前堆垃圾回收阈值) : 0;
   if (余地 >= 块槽数 / 最少余地分之一) return;
   fprintf(stderr, "垃圾回收后主堆仍有 %.2f MB 存活，距下次回收只余 %.2f MB，回收已腾不出空间\n",
-          兆字节(槽数之差(当前堆, 分配指针)), 兆字节(余地));
+          兆字节数(槽数之差(当前堆, 分配指针)), 兆字节数(余地));
   锦码_堆空间用尽();
 }
 
@@ -520,7 +520,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   堆块 块 = 取得堆块(新大小);
   if (!块.开始) {
     fprintf(stderr, "系统给不出 %.2f MB 地址空间作新的主堆块；放宽进程地址空间上限（ulimit -v）可以解决\n",
-            兆字节(新大小));
+            兆字节数(新大小));
     报错并中止("无法分配新的主堆");
   }
   新堆 = 块.开始;
@@ -543,8 +543,8 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-#ifdef MREMAP_FIXED
-  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 16)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 16, a, 新堆结束);
+#if 锦码_可搬移页面
+  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);

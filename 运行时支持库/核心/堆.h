@@ -11,6 +11,9 @@
 
 #include "锦码值.h"
 
+// The unit of every size the runtime reports or is configured in.
+inline constexpr uint64_t 一兆字节 = UINT64_C(1) << 20;
+
 extern 锦码值* 锦码_当前分配指针;
 extern 锦码值* 当前堆结束;
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "堆.h"
 #include "锦码值.h"
 
 inline constexpr uint64_t 默认初始堆大小 = 0x1000000;   // slots: 256 MiB
@@ -11,7 +12,9 @@ inline constexpr uint64_t 默认最大堆大小 = 0x80000000;  // slots: 32 GiB
 inline constexpr int32_t 垃圾回收根上限 = 65536;
 // A block left behind by a collection that had used at most this much stays
 // resident as the spare; a larger one hands its pages back to the system.
-inline constexpr uint64_t 留驻上限字节 = UINT64_C(64) << 20;
+inline constexpr uint64_t 留驻上限字节 = 64 * 一兆字节;
+// A size in slots, in MiB, as the messages about sizes give it.
+inline double 兆字节数(uint64_t 槽数) { return static_cast<double>(槽数) * 槽字节 / 一兆字节; }
 
 extern 锦码值* 当前堆;
 extern bool 垃圾回收调试标记;

@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "运行时支持库/服务/控制台.h"
-
 锦码值 当前异常处理器;
 
 static 锦码值* 续延异常表;
@@ -28,8 +26,8 @@ static int64_t 上个续延异常编号;
   int64_t 编号 = 上个续延异常编号 + 1;
   if (编号 >= 续延异常表容量) {
     int64_t 新容量 = 续延异常表容量 == 0 ? 16 : 续延异常表容量 * 2;
-    void* 新表 = 新容量 > 0 && static_cast<uint64_t>(新容量) <= SIZE_MAX / 16
-                     ? realloc(续延异常表, static_cast<size_t>(新容量) * 16)
+    void* 新表 = 新容量 > 0 && static_cast<uint64_t>(新容量) <= SIZE_MAX / 槽字节
+                     ? realloc(续延异常表, static_cast<size_t>(新容量) * 槽字节)
                      : nullptr;
     if (!新表) 报错并中止("续延异常表无法扩展");
     续延异常表 = static_cast<锦码值*>(新表);

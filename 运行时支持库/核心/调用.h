@@ -64,6 +64,11 @@ enum 帧槽 : int {
   首局部槽 = 7,
 };
 inline constexpr int 最多局部槽 = 64;
+// The slots a new frame's header takes: those before the closure.
+inline constexpr int 帧头槽数 = 闭包槽;
+// The slots a call of n arguments has filled when it enters the callee: the
+// header, the closure and the arguments.
+constexpr int 调用填槽数(int 实参数) { return 实参槽 + 实参数; }
 
 extern 锦码值* 锦码栈开始;
 extern 锦码值* 锦码栈结束;
@@ -143,13 +148,13 @@ inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   被调帧[实参槽] = 实参;
-  return 锦码_进入被调(被调帧, 7);
+  return 锦码_进入被调(被调帧, 调用填槽数(1));
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
   锦码_重用帧(帧, 闭包);
   帧[实参槽] = 实参;
-  return 锦码_进入被调(帧, 7);
+  return 锦码_进入被调(帧, 调用填槽数(1));
 }
 
 // Stores a value with one 16-byte write. A slot written as two 8-byte halves

@@ -14,7 +14,9 @@ struct 锦码值 {
   uint64_t 载荷;
   uint64_t 标签;
 };
-static_assert(sizeof(锦码值) == 16, "a value is exactly one 16-byte slot");
+// One slot of the heap or the stack holds one value.
+inline constexpr uint64_t 槽字节 = 16;
+static_assert(sizeof(锦码值) == 槽字节, "a value is exactly one 16-byte slot");
 
 // ---------------------------------------------------------------------------
 // Kinds
@@ -103,7 +105,7 @@ inline 锦码值& 字段(锦码值 v, uint64_t i) { return 槽址(v)[i]; }
 // Strings: heap strings keep their bytes one slot after the header.
 inline bool 是字节串(锦码值 v) { return 种类(v) == 静态字节串类 || 种类(v) == 堆字节串类; }
 inline char* 串字节(锦码值 s) {
-  return reinterpret_cast<char*>(s.载荷 + (种类(s) == 堆字节串类 ? 16 : 0));
+  return reinterpret_cast<char*>(s.载荷 + (种类(s) == 堆字节串类 ? 槽字节 : 0));
 }
 inline uint64_t 串长(锦码值 s) { return 计数字段(s) - 1; }
 
@@ -112,7 +114,7 @@ inline constexpr uint64_t 字节串长度上限 = 0xFFFFFFFEu;
 // A heap string is a header slot (kind 11, length + 1 in the count field)
 // followed by its bytes and NUL, padded to whole slots; the referring value
 // (kind 10) carries the same count.
-inline constexpr uint64_t 堆串槽数(uint64_t 长度加一) { return 1 + (长度加一 + 15) / 16; }
+inline constexpr uint64_t 堆串槽数(uint64_t 长度加一) { return 1 + (长度加一 + 槽字节 - 1) / 槽字节; }
 inline constexpr 锦码值 字节串头值(uint64_t 长度加一) { return {0, (长度加一 << 16) | 字节串头类}; }
 inline 锦码值 堆串引用(const 锦码值* 头, uint64_t 长度加一) {
   return {reinterpret_cast<uint64_t>(头), (长度加一 << 16) | 堆字节串类};
