@@ -92,8 +92,10 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
 void 锦码_运行调度循环(跳转 起点);
 跳转 锦码程序退出续延(锦码值* 帧);
 
+// A closure made of a body alone is recognised by its tag alone; any other
+// tuple of at least one element is a closure with captures.
 inline 函数体 闭包代码(锦码值 闭包) {
-  if (种类(闭包) != 元组类 || 元素数(闭包) == 0) [[unlikely]]
+  if (!是单元元组(闭包) && (种类(闭包) != 元组类 || 元素数(闭包) == 0)) [[unlikely]]
     锦码_调用非闭包(闭包);
   return reinterpret_cast<函数体>(元素(闭包, 0).载荷);
 }
