@@ -239,18 +239,20 @@ extern uintptr_t 锦码_直接转移栈底;
 }
 #endif
 
+// A body never hands back a null body: only the exit continuation, itself
+// entered by the jump, returns the null body that ends the loop.
 template <auto 体>
 跳转 锦码_直接进入(锦码值* 帧) {
   跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_直接进入<体>});
 #if defined(锦码_保证尾调用)
-  if (下一步.代码) [[likely]] {
-    [[clang::musttail]] return 下一步.代码(下一步.帧);
-  }
-#elif defined(锦码_限深尾调用)
-  if (下一步.代码 && 锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
+  [[clang::musttail]] return 下一步.代码(下一步.帧);
+#else
+#if defined(锦码_限深尾调用)
+  if (锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
     return 下一步.代码(下一步.帧);
 #endif
   return 下一步;
+#endif
 }
 
 // Slot 6 receives the last argument; the closure holds the earlier ones.
