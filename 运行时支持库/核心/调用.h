@@ -306,6 +306,9 @@ consteval int 锦码_槽名() {
   return static_cast<int>(名);
 }
 
+// Each call enters its callee in the first state, so a body is entered about
+// as often as it resumes: the entry is told apart in one comparison before
+// the switch picks among the resume states.
 #define 锦码体开始(实参名单, 局部名单, ...)                                                          \
   锦码_名单(本体实参, 锦码_展开 实参名单);                                                         \
   锦码_名单(本体局部, 锦码_展开 局部名单);                                                         \
@@ -316,8 +319,10 @@ consteval int 锦码_槽名() {
                 "a curried body's captures are its arguments");                                     \
   [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                 \
   [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;            \
+  if (整数(帧[序数槽]) == 入口序数) goto 锦码_入口;                                                 \
   switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                              \
-    case 锦码_续点{入口序数}: {                                                                      \
+    case 锦码_续点{入口序数}:                                                                        \
+    锦码_入口: {                                                                                     \
       锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
 
 #define 锦码体结束                                                         \
