@@ -74,13 +74,13 @@ extern 锦码值* 锦码栈开始;
 extern 锦码值* 锦码栈结束;
 // The top of the live stack, published for the collector and the dispatch
 // loop's callers.
-extern 锦码值* 锦码_栈指针;
+extern 锦码_本程序全局 锦码值* 锦码_栈指针;
 
 // The thresholds the check before every call compares against; only the
 // collector moves them.
 namespace 锦码内部 {
-extern 锦码值* 锦码_当前堆垃圾回收阈值;
-extern 锦码值* 锦码栈垃圾回收阈值;
+extern 锦码_本程序全局 锦码值* 锦码_当前堆垃圾回收阈值;
+extern 锦码_本程序全局 锦码值* 锦码栈垃圾回收阈值;
 }  // namespace 锦码内部
 
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
@@ -231,7 +231,7 @@ inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参�
 // transfer returns to the loop, which unwinds them all.
 #if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
 #define 锦码_限深尾调用 1
-extern uintptr_t 锦码_直接转移栈底;
+extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
 [[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
   uintptr_t 栈顶;
   asm("mov %%rsp, %0" : "=r"(栈顶));
