@@ -5,25 +5,74 @@
 # optimised Release build with g++, and clang with the address and
 # undefined-behaviour sanitizers (where the evaluation order of arguments
 # differs from g++'s, and a stale heap pointer is caught).
+#
+# Every phase runs even when an earlier one failed, so one flaky test does not
+# hide how the other builds fare; the end lists each phase with its result and
+# time, and the exit status is non-zero when any phase failed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-./scripts/setup.sh
-(cd build && ctest --output-on-failure -j "$(nproc)")
+
+phase_results=()
+any_phase_failed=0
+# An interrupt stops the whole run, not just the phase it lands in.
+trap 'echo; exit 130' INT
+
+# phase NAME COMMAND...: runs COMMAND as one phase, stopping it at its first
+# failing command, and records how it went.
+phase() {
+  local name=$1 start=$EPOCHREALTIME status line
+  shift
+  echo "==> $name"
+  # errexit must hold inside the phase, so the subshell is not run as the
+  # condition of an `if`, where bash would ignore it.
+  set +e
+  (set -e; "$@")
+  status=$?
+  set -e
+  line=$(printf '%8.1f 秒  ' "$(elapsed_since "$start")")
+  if [ "$status" = 0 ]; then
+    line+="通过  $name"
+  else
+    line+="失败  $name（退出状态 $status）"
+    any_phase_failed=1
+  fi
+  phase_results+=("$line")
+}
+
+# elapsed_since EPOCHREALTIME: the seconds since then, to a tenth.
+elapsed_since() {
+  local now=$EPOCHREALTIME
+  awk -v from="$1" -v to="$now" 'BEGIN { printf "%.1f", to - from }'
+}
+
+# CTEST_PARALLEL_LEVEL caps the tests run at once (every core by default).
+build_and_run_all_tests() {
+  ./scripts/setup.sh
+  (cd build && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(nproc)}")
+}
 
 # unit_tests_in DIR CMAKE-OPTION...: configures DIR, builds the unit tests
 # there and runs them.
 unit_tests_in() {
   local dir=$1
   shift
-  echo "==> 单元测试：$dir"
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" --target unit_tests
   "$dir/unit_tests" --gtest_brief=1
 }
 
-unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
 # The sanitizers' allocator reports an impossible size itself unless told to
 # return null, as the platform's allocator does.
-ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  unit_tests_in build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+sanitized_unit_tests() {
+  ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    unit_tests_in build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+}
+
+phase "构建并运行全部测试：build" build_and_run_all_tests
+phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
+phase "单元测试：build-sanitized" sanitized_unit_tests
+
+echo "==> 各阶段结果"
+printf '%s\n' "${phase_results[@]}"
+exit "$any_phase_failed"

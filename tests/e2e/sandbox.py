@@ -8,6 +8,7 @@ A `Sandbox` lays out, in a fresh folder under /tmp:
                   small shell scripts standing in for the real bootstrap
     bin/          put first on PATH: the GitHub client `gh`
     shims/        next on PATH: a mktemp that notes the workspaces it makes
+    tmp/          TMPDIR of every program run in the sandbox
     releases/     the releases that `gh` serves, one folder per tag
     control/      fault switches of `gh`
     gh-calls.log  one line per `gh` call
@@ -18,6 +19,10 @@ client talking to a local emulated GitHub) provides the same methods.
 
 Every run of the tool makes a workspace /tmp/qelun-continuous-bootstrap.XXXXXX
 and never deletes it; `run_tool` notes each one and `cleanup` removes them.
+A run's workspaces are those the sandbox's mktemp noted during it and the one
+it printed, never whatever else appears under /tmp: other runs on the machine
+(another publish, another checkout's tests) make folders of the same name at
+the same time, and one of them may hold the only backup of a release asset.
 
 Used as a library by the tests, and from the shell as
     python3 sandbox.py create [--gh stand-in]
@@ -35,7 +40,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from terminal import run_with_stderr_on_terminal
+from terminal import run_on_terminal
 
 HERE = Path(__file__).resolve().parent
 REPO_ROOT = HERE.parent.parent
@@ -47,7 +52,6 @@ HISTORICAL = "historical-bootstrap"
 ASSET = "qelun-bootstrap-bundle.tar.gz"
 BRANCH = "qlbs"
 MARKER = "锦码编译器/入口。锦"
-WORKSPACE_PREFIX = "qelun-continuous-bootstrap."
 WORKSPACE_LINE = re.compile(r"^临时及回滚目录：(.*)$", re.M)
 
 # What the continuous release serves before the first publish.
@@ -391,14 +395,6 @@ GIT_IDENTITY = {
 
 # ---------------------------------------------------------------------------
 
-def list_workspaces():
-    """The tool's workspaces now present under /tmp."""
-    try:
-        return {os.path.join("/tmp", n) for n in os.listdir("/tmp") if n.startswith(WORKSPACE_PREFIX)}
-    except OSError:
-        return set()
-
-
 class Sandbox:
     """A working copy, its remote, a GitHub client and releases, all under one /tmp folder.
 
@@ -426,6 +422,8 @@ class Sandbox:
             self.gh.prepare(self.root)
             self.bin = Path(self.gh.bin_dir)
             self.releases = self.root / "releases"
+            self.tmp = self.root / "tmp"
+            self.tmp.mkdir()
             self._make_shims()
             self._make_repository()
             if releases == "default":
@@ -570,10 +568,12 @@ class Sandbox:
 
     def tool_env(self, env=None, path=None):
         """The tool's environment: PATH is bin, then the shims, then the usual PATH
-        (or the shims, then `path`); `env` entries are added, None removes one."""
+        (or the shims, then `path`), TMPDIR the sandbox's own; `env` entries
+        are added, None removes one."""
         # The runtime's own settings come only from the caller's `env`.
         e = {k: v for k, v in os.environ.items() if not k.startswith("QL_GC_")}
         e.update(self.gh.env())
+        e["TMPDIR"] = str(self.tmp)
         rest = path if path is not None else f"{self.bin}{os.pathsep}{os.environ.get('PATH', '')}"
         if path is None:
             e["PATH"] = f"{self.bin}{os.pathsep}{self.shims}{os.pathsep}{os.environ.get('PATH', '')}"
@@ -586,32 +586,33 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None, stderr_on_terminal=False, **popen):
+    def run_tool(self, *args, env=None, cwd=None, path=None, on_terminal=None, **popen):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
-        See `tool_env` for `env` and `path`. With `stderr_on_terminal` the
-        tool's standard error is a pseudo-terminal (see terminal.py) and
-        `.stderr` is every byte the terminal received; otherwise `popen` goes
-        to subprocess.Popen. Returns the CompletedProcess, with bytes, and
-        `.workspace`: the path from the line "临时及回滚目录：", or None.
+        See `tool_env` for `env` and `path`. With `on_terminal` ("stdout" or
+        "stderr") that standard stream of the tool is a pseudo-terminal and the
+        other a pipe (see terminal.py), and the result holds every byte the
+        terminal received; otherwise `popen` goes to subprocess.Popen. Returns
+        the CompletedProcess, with bytes, and `.workspace`: the path from the
+        line "临时及回滚目录：", or None.
         """
-        if not stderr_on_terminal:
+        if not on_terminal:
             return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
-        marks = self._run_marks()
+        log_start = self._mktemp_log_length()
         try:
-            p = run_with_stderr_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path))
+            p = run_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path), on_terminal)
         finally:
-            made = self._track_made(marks)
-        return self._track_result(p, marks, made)
+            self._track_made_since(log_start)
+        return self._track_result(p)
 
     def start_tool(self, *args, env=None, cwd=None, path=None, **popen):
         """Starts the tool as `run_tool` runs it and returns the Popen; end with `finish_tool`."""
         options = dict(stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         options.update(popen)
-        marks = self._run_marks()
+        log_start = self._mktemp_log_length()
         p = subprocess.Popen([str(self.tool), *args], cwd=cwd or self.work,
                              env=self.tool_env(env, path), **options)
-        p.sandbox_marks = marks
+        p.sandbox_log_start = log_start
         return p
 
     def finish_tool(self, p, timeout=None):
@@ -625,32 +626,24 @@ class Sandbox:
                 p.communicate()
                 raise
         finally:
-            made = self._track_made(p.sandbox_marks)
+            self._track_made_since(p.sandbox_log_start)
         result = subprocess.CompletedProcess(p.args, p.returncode, stdout or b"", stderr or b"")
         result.pid = p.pid
-        return self._track_result(result, p.sandbox_marks, made)
+        return self._track_result(result)
 
-    def _run_marks(self):
-        """What a run's workspaces are told apart by: the mktemp notes and the listing before it."""
-        return len(self._mktemp_made()), list_workspaces()
+    def _mktemp_log_length(self):
+        """Where the notes of a run about to start will begin in the mktemp log."""
+        return len(self._mktemp_made())
 
-    def _track_made(self, marks):
-        """Tracks the workspaces the shim noted since `marks`; returns them."""
-        made = self._mktemp_made()[marks[0]:]
-        for ws in made:
+    def _track_made_since(self, log_start):
+        """Tracks the workspaces the shim noted from `log_start` on."""
+        for ws in self._mktemp_made()[log_start:]:
             self.track_workspace(ws)
-        return made
 
-    def _track_result(self, result, marks, made):
+    def _track_result(self, result):
         result.workspace = self._workspace_of(result.stdout)
         if result.workspace:
             self.track_workspace(result.workspace)
-        elif not made:
-            # The shim was bypassed and no line reached us: fall back on the
-            # listing. Only then, since other runs on the machine make
-            # workspaces of the same name at the same time.
-            for ws in sorted(list_workspaces() - marks[1]):
-                self.track_workspace(ws)
         return result
 
     @staticmethod

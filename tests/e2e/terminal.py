@@ -1,4 +1,5 @@
-"""Running a program with its standard error on a pseudo-terminal.
+"""Running a program with its standard error, or its standard output, on a
+pseudo-terminal.
 
 The terminal's output side passes bytes unchanged (no line-feed translation),
 so what the test reads from it is byte for byte what the program wrote, and
@@ -27,23 +28,26 @@ def _make_terminal():
     return leader, follower
 
 
-def run_with_stderr_on_terminal(argv, cwd, env, timeout=120):
-    """Runs `argv` with standard input /dev/null, standard output a pipe and
-    standard error a pseudo-terminal; returns a CompletedProcess with both as
-    bytes. A run past `timeout` seconds is killed and raises TimeoutExpired."""
+def run_on_terminal(argv, cwd, env, stream="stderr", timeout=120):
+    """Runs `argv` with standard input /dev/null, the standard stream named by
+    `stream` ("stdout" or "stderr") a pseudo-terminal and the other one a pipe;
+    returns a CompletedProcess with both as bytes. A run past `timeout` seconds
+    is killed and raises TimeoutExpired."""
+    other = {"stdout": "stderr", "stderr": "stdout"}[stream]
     leader, follower = _make_terminal()
     try:
         proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=follower)
+                                **{stream: follower, other: subprocess.PIPE})
     except BaseException:
         os.close(leader)
         raise
     finally:
         os.close(follower)
-    out, err = bytearray(), bytearray()
+    pipe = getattr(proc, other)
+    received = {"stdout": bytearray(), "stderr": bytearray()}
     sel = selectors.DefaultSelector()
-    sel.register(proc.stdout, selectors.EVENT_READ, out)
-    sel.register(leader, selectors.EVENT_READ, err)
+    sel.register(pipe, selectors.EVENT_READ, received[other])
+    sel.register(leader, selectors.EVENT_READ, received[stream])
     deadline = time.monotonic() + timeout
     try:
         while sel.get_map():
@@ -51,7 +55,8 @@ def run_with_stderr_on_terminal(argv, cwd, env, timeout=120):
             if left <= 0:
                 proc.kill()
                 proc.wait()
-                raise subprocess.TimeoutExpired(argv, timeout, bytes(out), bytes(err))
+                raise subprocess.TimeoutExpired(argv, timeout, bytes(received["stdout"]),
+                                                bytes(received["stderr"]))
             for key, _ in sel.select(left):
                 try:
                     chunk = os.read(key.fd, 65536)
@@ -64,9 +69,9 @@ def run_with_stderr_on_terminal(argv, cwd, env, timeout=120):
         status = proc.wait(timeout=max(deadline - time.monotonic(), 1))
     finally:
         sel.close()
-        proc.stdout.close()
+        pipe.close()
         os.close(leader)
         if proc.poll() is None:
             proc.kill()
             proc.wait()
-    return subprocess.CompletedProcess(argv, status, bytes(out), bytes(err))
+    return subprocess.CompletedProcess(argv, status, bytes(received["stdout"]), bytes(received["stderr"]))

@@ -14,6 +14,7 @@ import contextlib
 import os
 import re
 import shlex
+import shutil
 import signal
 import subprocess
 import tarfile
@@ -149,12 +150,13 @@ class E2E(unittest.TestCase):
         self.assertIsNone(p.workspace)
         self.assertEqual(sb.workspaces, [], "the run made a workspace")
 
-    def assertPublished(self, sb, p, historical=True, stderr=None):
-        """A complete, successful run; returns (plan, echo blocks)."""
+    def assertPublished(self, sb, p, historical=True, stdout=None, stderr=None):
+        """A complete, successful run; returns (plan, echo blocks). `stdout`
+        and `stderr` stand for the run's texts when given."""
         self.assertStatus(p, 0)
         plan = self.plan(sb, p, historical)
         upload = self.call(p, plan.upload_argv)
-        self.assertEqual(text(p.stdout), plan.stdout(upload=upload))
+        self.assertEqual(text(p.stdout) if stdout is None else stdout, plan.stdout(upload=upload))
         blocks = self.assertStderr(p, plan.stderr_items(upload=upload), ENDS_CLEANLY, stderr)
         self.assertGhBlocksMatchCalls(p, blocks, plan)
         expected_calls = [["auth", "status"], VIEW_ARGV]
@@ -299,6 +301,30 @@ class Preconditions(E2E):
                 self.assertEqual(p.gh, [])
                 self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
                 self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET], HISTORICAL: []})
+
+    def test_a_refused_run_claims_no_workspace_made_by_others_meanwhile(self):
+        sb = self.sandbox()
+        sb.make_dirty()
+        # Another publish on the machine makes its workspace while this run fetches.
+        foreign_log = sb.root / "foreign-workspaces"
+        wrappers = sb.root / "git-beside-another-publish"
+        wrappers.mkdir()
+        (wrappers / "git").write_text(
+            "#!/bin/sh\n"
+            f"{shlex.quote(shutil.which('mktemp'))} -d /tmp/qelun-continuous-bootstrap.XXXXXX"
+            f" >> {shlex.quote(str(foreign_log))}\n"
+            f"exec {shlex.quote(shutil.which('git'))} \"$@\"\n", encoding="utf-8")
+        (wrappers / "git").chmod(0o755)
+        p = self.publish(sb, path=f"{wrappers}{os.pathsep}{sb.bin}{os.pathsep}{os.environ['PATH']}")
+        foreign = foreign_log.read_text(encoding="utf-8").splitlines()
+        for ws in foreign:
+            self.addCleanup(shutil.rmtree, ws, ignore_errors=True)
+        self.assertStatus(p, 1)
+        self.assertNoWorkspace(sb, p)
+        self.assertNotEqual(foreign, [])
+        sb.cleanup()
+        self.assertEqual([ws for ws in foreign if not os.path.isdir(ws)], [],
+                         "the clean-up deleted another run's workspace")
 
     # name, setup that makes `git fetch origin qlbs` fail
     FETCH_FAILURES = [

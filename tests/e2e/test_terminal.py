@@ -1,11 +1,14 @@
 """The live elapsed-time line: a publish whose build step takes three seconds,
-with standard error on a pseudo-terminal and redirected.
+with standard error on a pseudo-terminal, with standard output on one and
+standard error in a pipe (as `2> publish.log` leaves a maintainer watching
+the headings), and redirected.
 
 On a terminal the build step shows one line with its heading and the time so
 far, redrawn each second, each draw and the final erase beginning with a
-carriage return and erase-line; with those removed, standard error is exactly
-the transcript of a redirected run. Redirected, or on a terminal of the kind
-"dumb", no byte changes.
+carriage return and erase-line; with those removed, the terminal holds
+exactly what a redirected run writes. Standard error gets the line when it is
+the terminal, else standard output does; a pipe never gets it. Redirected, or
+on a terminal of the kind "dumb", no byte changes.
 """
 
 import re
@@ -29,25 +32,22 @@ class LiveLine(E2E):
 
     def slow_publish(self, term, on_terminal):
         sb = self.sandbox(build_seconds=BUILD_SECONDS)
-        p = self.publish(sb, env={"TERM": term}, stderr_on_terminal=on_terminal)
+        p = self.publish(sb, env={"TERM": term}, on_terminal=on_terminal)
         return sb, p
 
-    def assertNoControlBytes(self, p):
-        self.assertNotIn(b"\r", p.stderr)
-        self.assertNotIn(b"\x1b", p.stderr)
+    def assertNoControlBytes(self, stream):
+        self.assertNotIn(b"\r", stream)
+        self.assertNotIn(b"\x1b", stream)
 
-    def test_a_long_step_on_a_terminal_shows_its_time_and_leaves_the_redirected_transcript(self):
-        sb, p = self.slow_publish("xterm", on_terminal=True)
-        err = text(p.stderr)
-
-        # The draws follow one another directly between the build step's echo
-        # line and its report, and the last erase ends them.
-        make_echo = echo_line(["make", "连续自举", "锦构"])
-        start = err.find(ERASE)
-        end = err.rfind(ERASE) + len(ERASE)
-        self.assertEqual(start, err.index(make_echo) + len(make_echo), "no live line" + self.describe(p))
-        self.assertTrue(err.startswith("标准输出：", end), self.describe(p))
-        draws = err[start:end].split(ERASE)[1:-1]
+    def assertLiveLine(self, p, shown, after, before):
+        """The draws in `shown`, the text of the stream on the terminal, follow
+        one another directly after `after` and are followed by `before`, and
+        the last erase ends them; returns `shown` without them."""
+        start = shown.find(ERASE)
+        end = shown.rfind(ERASE) + len(ERASE)
+        self.assertEqual(start, shown.index(after) + len(after), "no live line" + self.describe(p))
+        self.assertTrue(shown.startswith(before, end), self.describe(p))
+        draws = shown[start:end].split(ERASE)[1:-1]
         self.assertTrue(draws, self.describe(p))
 
         # Each draw is the step's heading and a whole second count, counting up
@@ -62,19 +62,37 @@ class LiveLine(E2E):
         self.assertIn(seconds[0], (2, 3))
         self.assertEqual(seconds, sorted(set(seconds)))
         self.assertLessEqual(len(seconds), BUILD_SECONDS + 2)
+        return shown[:start] + shown[end:]
 
-        # Without the line, the terminal holds what a redirected run writes.
-        self.assertPublished(sb, p, stderr=err[:start] + err[end:])
+    def test_a_long_step_on_a_terminal_shows_its_time_and_leaves_the_redirected_transcript(self):
+        sb, p = self.slow_publish("xterm", on_terminal="stderr")
+        # Between the build step's echo line and its report.
+        rest = self.assertLiveLine(p, text(p.stderr), after=echo_line(["make", "连续自举", "锦构"]),
+                                   before="标准输出：")
+        self.assertNoControlBytes(p.stdout)
+        self.assertPublished(sb, p, stderr=rest)
+
+    def test_with_standard_error_in_a_log_the_line_is_drawn_on_standard_output(self):
+        sb, p = self.slow_publish("xterm", on_terminal="stdout")
+        # Between the build step's heading and the next step's.
+        rest = self.assertLiveLine(p, text(p.stdout), after=f"==> {STEP_HEADINGS['make']}\n",
+                                   before=f"==> {STEP_HEADINGS['export']}\n")
+        self.assertNoControlBytes(p.stderr)
+        self.assertPublished(sb, p, stdout=rest)
 
     def test_redirected_the_long_step_writes_the_same_bytes_as_ever(self):
-        sb, p = self.slow_publish("xterm", on_terminal=False)
+        sb, p = self.slow_publish("xterm", on_terminal=None)
         self.assertPublished(sb, p)
-        self.assertNoControlBytes(p)
+        self.assertNoControlBytes(p.stdout)
+        self.assertNoControlBytes(p.stderr)
 
     def test_a_dumb_terminal_gets_no_line(self):
-        sb, p = self.slow_publish("dumb", on_terminal=True)
-        self.assertPublished(sb, p)
-        self.assertNoControlBytes(p)
+        for stream in ("stderr", "stdout"):
+            with self.subTest(terminal=stream):
+                sb, p = self.slow_publish("dumb", on_terminal=stream)
+                self.assertPublished(sb, p)
+                self.assertNoControlBytes(p.stdout)
+                self.assertNoControlBytes(p.stderr)
 
 
 if __name__ == "__main__":

@@ -21,10 +21,14 @@
 #include <cstdlib>
 #include <cstring>
 
-// Where the platform has no per-call flag against the broken-pipe signal,
-// the socket option SO_NOSIGPIPE set at preparation does the same.
-#ifndef MSG_NOSIGNAL
-#define MSG_NOSIGNAL 0
+#include "运行时支持库/核心/平台.h"
+
+// Where sends do not refuse the broken-pipe signal call by call, the socket
+// option SO_NOSIGPIPE set at preparation does the same.
+#if 锦码_套接字创建即设标志
+static constexpr int 发送标志 = MSG_NOSIGNAL;
+#else
+static constexpr int 发送标志 = 0;
 #endif
 
 static constexpr int64_t 最大描述符 = 0x7FFFFFFF;
@@ -38,7 +42,13 @@ static bool 是有效端口(锦码值 端口) { return 整数(端口) >= 0 && �
 
 bool 是有效超时(锦码值 超时) { return 整数(超时) == -1 || (整数(超时) >= 0 && 整数(超时) <= 最大超时); }
 
-static bool 是暂需等待错误(int 错误) { return 错误 == EAGAIN || 错误 == EWOULDBLOCK; }
+bool 是有效关注(int64_t 关注) { return 关注 >= 传输关注::可读 && 关注 <= 传输关注::可读写; }
+
+// The status of a call that failed with 错误: one that would have blocked
+// is to be retried.
+static int64_t 失败状态(int 错误) {
+  return 错误 == EAGAIN || 错误 == EWOULDBLOCK ? 传输状态::暂需等待 : -int64_t{错误};
+}
 
 // ---------------------------------------------------------------------------
 // Sockets
@@ -47,7 +57,7 @@ static bool 是暂需等待错误(int 错误) { return 错误 == EAGAIN || 错�
 // and close-on-exec before anything else can see them. Where the system
 // offers it the flags are given at creation, so the descriptor never exists
 // without them.
-#if defined(SOCK_NONBLOCK) && defined(SOCK_CLOEXEC)
+#if 锦码_套接字创建即设标志
 static int 新套接字(const addrinfo* 地址) {
   return socket(地址->ai_family, 地址->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 地址->ai_protocol);
 }
@@ -59,13 +69,20 @@ static bool 添加标志(int 端, int 读命令, int 写命令, int 标志) {
   return 旧 != -1 && fcntl(端, 写命令, 旧 | 标志) != -1;
 }
 
+static bool 不发断管信号([[maybe_unused]] int 端) {
+#ifdef SO_NOSIGPIPE
+  int 一 = 1;
+  return setsockopt(端, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) == 0;
+#else
+  return true;  // Linux without its fast paths: only the runtime ignoring SIGPIPE holds
+#endif
+}
+
 // Non-blocking, close-on-exec, no broken-pipe signal; on failure errno is
 // that of the failed step and the socket is closed.
 static int 已准备(int 端) {
-  int 一 = 1;
   if (端 < 0) return 端;
-  if (添加标志(端, F_GETFL, F_SETFL, O_NONBLOCK) && 添加标志(端, F_GETFD, F_SETFD, FD_CLOEXEC) &&
-      setsockopt(端, SOL_SOCKET, SO_NOSIGPIPE, &一, sizeof 一) == 0)
+  if (添加标志(端, F_GETFL, F_SETFL, O_NONBLOCK) && 添加标志(端, F_GETFD, F_SETFD, FD_CLOEXEC) && 不发断管信号(端))
     return 端;
   int 错误 = errno;
   close(端);
@@ -101,8 +118,8 @@ static int 解析地址(锦码值 主机, 锦码值 端口, bool 被动, addrinf
 static bool 含零字节(锦码值 串) { return memchr(串字节(串), 0, 串长(串)) != nullptr; }
 
 // Resolves the host and port, then tries each address in order on a new
-// prepared socket: 尝试(socket, address) gives 0 or 1, the status under
-// which the socket is handed out, or -errno, after which the socket is
+// prepared socket: 尝试(socket, address) gives 成功 or 暂需等待, the status
+// under which the socket is handed out, or -errno, after which the socket is
 // closed and the next address tried. With no address left the status is
 // that of the last failure, or -无地址错误 when there was no address.
 template <typename 尝试函数>
@@ -116,13 +133,13 @@ static 锦码值 逐个地址尝试(锦码值 主机, 锦码值 端口, bool 被
       错误 = errno;
       continue;
     }
-    int 状态 = 尝试(端, 地址);
+    int64_t 状态 = 尝试(端, 地址);
     if (状态 >= 0) {
       freeaddrinfo(地址们);
       return 结果对(状态, 整数值(端));
     }
     close(端);
-    错误 = -状态;
+    错误 = static_cast<int>(-状态);
   }
   freeaddrinfo(地址们);
   return 结果对(-错误, 整数值(-1));
@@ -136,15 +153,15 @@ static 锦码值 逐个地址尝试(锦码值 主机, 锦码值 端口, bool 被
     int 一 = 1;
     bool 成 = setsockopt(端, SOL_SOCKET, SO_REUSEADDR, &一, sizeof 一) == 0 &&
               bind(端, 地址->ai_addr, 地址->ai_addrlen) == 0 && listen(端, 队列长) == 0;
-    return 成 ? 0 : -errno;
+    return 成 ? 传输状态::成功 : -int64_t{errno};
   });
 }
 
 锦码值 锦码_传输控制协议_开始连接(锦码值 主机, 锦码值 端口) {
   if (串长(主机) == 0 || !是有效端口(端口) || 含零字节(主机)) return 结果对(-EINVAL, 整数值(-1));
   return 逐个地址尝试(主机, 端口, false, ECONNREFUSED, [](int 端, const addrinfo* 地址) {
-    if (connect(端, 地址->ai_addr, 地址->ai_addrlen) == 0) return 0;
-    return errno == EINPROGRESS || errno == EALREADY || errno == EINTR ? 1 : -errno;
+    if (connect(端, 地址->ai_addr, 地址->ai_addrlen) == 0) return 传输状态::成功;
+    return errno == EINPROGRESS || errno == EALREADY || errno == EINTR ? 传输状态::暂需等待 : -int64_t{errno};
   });
 }
 
@@ -156,12 +173,12 @@ static 锦码值 逐个地址尝试(锦码值 主机, 锦码值 端口, bool 被
   int 待报错误 = 0;
   socklen_t 长 = sizeof 待报错误;
   if (getsockopt(描述符号(描述符), SOL_SOCKET, SO_ERROR, &待报错误, &长) != 0) return 结果对(-errno, 描述符);
-  if (待报错误 == EINPROGRESS || 待报错误 == EALREADY) return 结果对(1, 描述符);
+  if (待报错误 == EINPROGRESS || 待报错误 == EALREADY) return 结果对(传输状态::暂需等待, 描述符);
   if (待报错误 != 0) return 结果对(-待报错误, 描述符);
   sockaddr_storage 对端;
   socklen_t 对端长 = sizeof 对端;
-  if (getpeername(描述符号(描述符), reinterpret_cast<sockaddr*>(&对端), &对端长) == 0) return 结果对(0, 描述符);
-  return 结果对(errno == ENOTCONN ? 1 : -errno, 描述符);
+  if (getpeername(描述符号(描述符), reinterpret_cast<sockaddr*>(&对端), &对端长) == 0) return 结果对(传输状态::成功, 描述符);
+  return 结果对(errno == ENOTCONN ? 传输状态::暂需等待 : -errno, 描述符);
 }
 
 锦码值 锦码_传输控制协议_接受(锦码值 描述符) {
@@ -169,8 +186,8 @@ static 锦码值 逐个地址尝试(锦码值 主机, 锦码值 端口, bool 被
   int 新端;
   do 新端 = 接受新套接字(描述符号(描述符));
   while (新端 < 0 && errno == EINTR);
-  if (新端 >= 0) return 结果对(0, 整数值(新端));
-  return 结果对(是暂需等待错误(errno) ? 1 : -errno, 整数值(-1));
+  if (新端 >= 0) return 结果对(传输状态::成功, 整数值(新端));
+  return 结果对(失败状态(errno), 整数值(-1));
 }
 
 // ---------------------------------------------------------------------------
@@ -184,7 +201,7 @@ static 锦码值 堆空串() { return 新堆串(0); }
 static 锦码值 接收(锦码值 描述符, 锦码值 最多字节, uint64_t 尺寸上限, 锦码值 (*空结果)()) {
   uint64_t n = static_cast<uint64_t>(整数(最多字节));  // a negative size reads as a huge one
   if (!是有效描述符(描述符) || n >= 尺寸上限) return 结果对(-EINVAL, 空结果());
-  if (n == 0) return 结果对(0, 空结果());
+  if (n == 0) return 结果对(传输状态::成功, 空结果());
   char* 缓冲 = static_cast<char*>(malloc(n));
   if (!缓冲) return 结果对(-ENOMEM, 空结果());
   ssize_t k;
@@ -193,11 +210,11 @@ static 锦码值 接收(锦码值 描述符, 锦码值 最多字节, uint64_t �
   int 错误 = errno;
   锦码值 结果;
   if (k > 0)
-    结果 = 结果对(0, 新堆串(缓冲, static_cast<uint64_t>(k)));
+    结果 = 结果对(传输状态::成功, 新堆串(缓冲, static_cast<uint64_t>(k)));
   else if (k == 0)
-    结果 = 结果对(2, 空结果());
+    结果 = 结果对(传输状态::已关闭, 空结果());
   else
-    结果 = 结果对(是暂需等待错误(错误) ? 1 : -错误, 空结果());
+    结果 = 结果对(失败状态(错误), 空结果());
   free(缓冲);
   return 结果;
 }
@@ -215,12 +232,12 @@ static 锦码值 发送(锦码值 描述符, 锦码值 串, 锦码值 位置) {
   int64_t 起 = 整数(位置);
   uint64_t 长 = 串长(串);
   if (!是有效描述符(描述符) || 起 < 0 || static_cast<uint64_t>(起) > 长) return 结果对(-EINVAL, 整数值(0));
-  if (static_cast<uint64_t>(起) == 长) return 结果对(0, 整数值(0));
+  if (static_cast<uint64_t>(起) == 长) return 结果对(传输状态::成功, 整数值(0));
   ssize_t k;
-  do k = send(描述符号(描述符), 串字节(串) + 起, 长 - static_cast<uint64_t>(起), MSG_NOSIGNAL);
+  do k = send(描述符号(描述符), 串字节(串) + 起, 长 - static_cast<uint64_t>(起), 发送标志);
   while (k < 0 && errno == EINTR);
-  if (k >= 0) return 结果对(0, 整数值(k));
-  return 结果对(是暂需等待错误(errno) ? 1 : -errno, 整数值(0));
+  if (k >= 0) return 结果对(传输状态::成功, 整数值(k));
+  return 结果对(失败状态(errno), 整数值(0));
 }
 
 锦码值 锦码_传输控制协议_从字节序数写入(锦码值 描述符, 锦码值 文本, 锦码值 位置) {
@@ -258,23 +275,23 @@ int 轮询直到超时(pollfd* 项, uint64_t 个数, int 超时毫秒) {
 }
 
 short 关注转轮询事件(int64_t 关注) {
-  return static_cast<short>(((关注 & 1) ? POLLIN : 0) | ((关注 & 2) ? POLLOUT : 0));
+  return static_cast<short>(((关注 & 传输关注::可读) ? POLLIN : 0) | ((关注 & 传输关注::可写) ? POLLOUT : 0));
 }
 
 int64_t 轮询事件转掩码(short 事件) {
-  return ((事件 & (POLLIN | POLLPRI)) ? 1 : 0) | ((事件 & POLLOUT) ? 2 : 0) |
-         ((事件 & (POLLERR | POLLNVAL)) ? 4 : 0) | ((事件 & POLLHUP) ? 8 : 0);
+  return ((事件 & (POLLIN | POLLPRI)) ? 传输事件::可读 : 0) | ((事件 & POLLOUT) ? 传输事件::可写 : 0) |
+         ((事件 & (POLLERR | POLLNVAL)) ? 传输事件::错误 : 0) | ((事件 & POLLHUP) ? 传输事件::挂断 : 0);
 }
 
 锦码值 锦码_传输控制协议_等待(锦码值 描述符, 锦码值 关注, 锦码值 超时) {
-  if (!是有效描述符(描述符) || 整数(关注) < 1 || 整数(关注) > 3 || !是有效超时(超时))
+  if (!是有效描述符(描述符) || !是有效关注(整数(关注)) || !是有效超时(超时))
     return 结果对(-EINVAL, 整数值(0));
   pollfd 项{描述符号(描述符), 关注转轮询事件(整数(关注)), 0};
   int r = 轮询直到超时(&项, 1, static_cast<int>(整数(超时)));
   if (r < 0) return 结果对(-errno, 整数值(0));
-  if (r == 0) return 结果对(0, 整数值(0));
+  if (r == 0) return 结果对(传输状态::成功, 整数值(0));
   if (项.revents & POLLNVAL) return 结果对(-EBADF, 整数值(0));
-  return 结果对(0, 整数值(轮询事件转掩码(项.revents)));
+  return 结果对(传输状态::成功, 整数值(轮询事件转掩码(项.revents)));
 }
 
 // ---------------------------------------------------------------------------
@@ -286,13 +303,13 @@ int64_t 轮询事件转掩码(short 事件) {
   socklen_t 长 = sizeof 地址;
   if (getsockname(描述符号(描述符), reinterpret_cast<sockaddr*>(&地址), &长) != 0) return 结果对(-errno, 整数值(-1));
   if (地址.ss_family == AF_INET)
-    return 结果对(0, 整数值(ntohs(reinterpret_cast<const sockaddr_in*>(&地址)->sin_port)));
+    return 结果对(传输状态::成功, 整数值(ntohs(reinterpret_cast<const sockaddr_in*>(&地址)->sin_port)));
   if (地址.ss_family == AF_INET6)
-    return 结果对(0, 整数值(ntohs(reinterpret_cast<const sockaddr_in6*>(&地址)->sin6_port)));
+    return 结果对(传输状态::成功, 整数值(ntohs(reinterpret_cast<const sockaddr_in6*>(&地址)->sin6_port)));
   return 结果对(-EAFNOSUPPORT, 整数值(-1));
 }
 
-static 锦码值 空结果或错误(int 返回值) { return 结果对(返回值 == 0 ? 0 : -errno, 空值()); }
+static 锦码值 空结果或错误(int 返回值) { return 结果对(返回值 == 0 ? 传输状态::成功 : -errno, 空值()); }
 
 锦码值 锦码_传输控制协议_设置无延迟(锦码值 描述符, 锦码值 标志) {
   if (!是有效描述符(描述符)) return 结果对(-EINVAL, 空值());

@@ -1,10 +1,10 @@
 // TCP sockets: listening, connecting in two steps, accepting, reading,
 // writing, waiting for readiness on one socket and a few settings.
 //
-// Every service answers with a pair (status, value): status 0 success,
-// 1 would block (retry after waiting), 2 the peer closed the connection,
-// negative a failure: -errno for system errors, the resolver's code - 20000
-// for address resolution errors. Nothing raises and nothing blocks except
+// Every service answers with a pair (status, value): a status of 传输状态
+// (success, would block: retry after waiting, the peer closed the
+// connection) or a negative failure: -errno for system errors, the
+// resolver's code - 20000 for address resolution errors. Nothing raises and nothing blocks except
 // 锦码_传输控制协议_等待 and the address resolution of listening and
 // connecting. Every socket is non-blocking and close-on-exec from the moment
 // it exists, and no write ever raises the broken-pipe signal.
@@ -13,17 +13,28 @@
 
 #include "锦码.h"
 
+namespace 传输状态 {
+inline constexpr int64_t 成功 = 0, 暂需等待 = 1, 已关闭 = 2;
+}
 // The status a resolver error code is reported under.
 inline constexpr int64_t 解析错误偏移 = 20000;
 
+// What a wait is for, and the bits of the event mask it answers with.
+namespace 传输关注 {
+inline constexpr int64_t 可读 = 1, 可写 = 2, 可读写 = 3;
+}
+namespace 传输事件 {
+inline constexpr int64_t 可读 = 1, 可写 = 2, 错误 = 4, 挂断 = 8;
+}
+
 // The listening descriptor; an empty host listens on every address.
 锦码值 锦码_传输控制协议_监听(锦码值 主机, 锦码值 端口, 锦码值 积压);
-// The descriptor, connected (status 0) or with the connection under way
-// (status 1); 锦码_传输控制协议_完成连接 then tells which way it went,
+// The descriptor, connected (成功) or with the connection under way
+// (暂需等待); 锦码_传输控制协议_完成连接 then tells which way it went,
 // once the socket is writable.
 锦码值 锦码_传输控制协议_开始连接(锦码值 主机, 锦码值 端口);
 锦码值 锦码_传输控制协议_完成连接(锦码值 描述符);
-// The new descriptor, or -1 with status 1 when nothing is pending.
+// The new descriptor, or -1 with 暂需等待 when nothing is pending.
 锦码值 锦码_传输控制协议_接受(锦码值 描述符);
 // At most n bytes as a new heap string (text below 0xFFFFFFFF bytes, byte
 // strings below 2^32); the other outcomes carry an empty string, static for
@@ -31,11 +42,11 @@ inline constexpr int64_t 解析错误偏移 = 20000;
 锦码值 锦码_传输控制协议_读取(锦码值 描述符, 锦码值 最多字节);
 锦码值 锦码_传输控制协议_读取字节串(锦码值 描述符, 锦码值 最多字节);
 // One send of the bytes from 位置 on; the count sent may be short, and 0
-// with status 1 when nothing could be sent.
+// with 暂需等待 when nothing could be sent.
 锦码值 锦码_传输控制协议_从字节序数写入(锦码值 描述符, 锦码值 文本, 锦码值 位置);
 锦码值 锦码_传输控制协议_从字节序数写入字节串(锦码值 描述符, 锦码值 字节串, 锦码值 位置);
-// Event mask of one socket: 1 readable, 2 writable, 4 error, 8 hang-up;
-// 0 when the timeout (milliseconds, -1 for none) passed first.
+// Event mask (传输事件) of one socket for an interest (传输关注); 0 when the
+// timeout (milliseconds, -1 for none) passed first.
 锦码值 锦码_传输控制协议_等待(锦码值 描述符, 锦码值 关注, 锦码值 超时);
 锦码值 锦码_传输控制协议_获取本地端口(锦码值 描述符);
 // The rest answer the null value.
@@ -52,9 +63,11 @@ inline constexpr int64_t 解析错误偏移 = 20000;
 // poll, retried on EINTR with what is left of the timeout (-1: none).
 // Returns poll's result; errno is set when it is -1.
 int 轮询直到超时(pollfd* 项, uint64_t 个数, int 超时毫秒);
-// Whether a timeout value is -1 or within 0 ... 0x7FFFFFFF.
+// Whether a timeout value is -1 or within 0 ... 0x7FFFFFFF, and an
+// interest one of 传输关注's.
 bool 是有效超时(锦码值 超时);
-// The poll request for an interest (1 readable, 2 writable, 3 both), and
-// the event mask of what poll reported.
+bool 是有效关注(int64_t 关注);
+// The poll request for an interest, and the event mask of what poll
+// reported.
 short 关注转轮询事件(int64_t 关注);
 int64_t 轮询事件转掩码(short 事件);

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "运行时支持库/核心/平台.h"
 #include "信号.h"
 #include "进度行.h"
 #include "页面预填.h"
@@ -85,7 +86,7 @@ static bool 移到标准描述符之上(int* 端) {
 // larger reads. Where the system has no such setting, or refuses the size,
 // the pipe keeps its own.
 static void 加大管道([[maybe_unused]] int 端) {
-#ifdef F_SETPIPE_SZ
+#if 锦码_可设管道容量
   fcntl(端, F_SETPIPE_SZ, static_cast<int>(读取空间));
 #endif
 }

@@ -12,10 +12,10 @@ static constexpr uint64_t 最多关注项 = 0x7FFFFFFF;
 
 static 锦码值 失败(int64_t 状态) { return 新元组({整数值(状态), 锦码_新数组形式(0)}); }
 
-// A pair (descriptor 0 ... 0x7FFFFFFF, interest 1 ... 3).
+// A pair (descriptor 0 ... 0x7FFFFFFF, interest).
 static bool 是有效关注项(锦码值 对) {
-  int64_t 描述符 = 整数(元素(对, 0)), 关注 = 整数(元素(对, 1));
-  return 描述符 >= 0 && 描述符 <= 0x7FFFFFFF && 关注 >= 1 && 关注 <= 3;
+  int64_t 描述符 = 整数(元素(对, 0));
+  return 描述符 >= 0 && 描述符 <= 0x7FFFFFFF && 是有效关注(整数(元素(对, 1)));
 }
 
 // The pairs' count, or nothing when it is past the limit or past the
@@ -43,5 +43,5 @@ static bool 读关注项数(锦码值 形式, uint64_t* 个数) {
   锦码值 掩码们 = 锦码_新数组形式(n);
   for (uint64_t i = 0; i < n; ++i) 锦码_数组元素(掩码们)[i] = 整数值(轮询事件转掩码(项[i].revents));
   free(项);
-  return 新元组({整数值(0), 掩码们});
+  return 新元组({整数值(传输状态::成功), 掩码们});
 }

@@ -39,15 +39,20 @@ static int64_t 现在毫秒() {
   return static_cast<int64_t>(时刻.tv_sec) * 1000 + 时刻.tv_nsec / 1000000;
 }
 
-// A terminal of the kind "dumb" prints the erase sequence as text.
-static bool 标准错误是能擦除行的终端() {
+// Standard error when it is a terminal, else standard output when it is
+// one; null when neither is, or when the terminal is of the kind "dumb",
+// which prints the erase sequence as text.
+static FILE* 能擦除行的终端() {
   const char* 终端类型 = getenv("TERM");
-  return isatty(STDERR_FILENO) && !(终端类型 && strcmp(终端类型, "dumb") == 0);
+  if (终端类型 && strcmp(终端类型, "dumb") == 0) return nullptr;
+  if (isatty(STDERR_FILENO)) return stderr;
+  if (isatty(STDOUT_FILENO)) return stdout;
+  return nullptr;
 }
 
-static int 终端列数() {
+static int 终端列数(FILE* 终端) {
   winsize 大小;
-  if (ioctl(STDERR_FILENO, TIOCGWINSZ, &大小) != 0 || 大小.ws_col == 0) return 默认列数;
+  if (ioctl(fileno(终端), TIOCGWINSZ, &大小) != 0 || 大小.ws_col == 0) return 默认列数;
   return 大小.ws_col < 最多列数 ? 大小.ws_col : 最多列数;
 }
 
@@ -121,9 +126,10 @@ size_t 进度行文字(char* 缓冲, size_t 容量, const char* 步骤名, int64
 // The line of one capture
 // ---------------------------------------------------------------------------
 进度行 开始进度行() {
-  进度行 行 = {待用步骤名, 现在毫秒(), -1};
+  进度行 行 = {待用步骤名, nullptr, 现在毫秒(), -1};
   待用步骤名 = nullptr;
-  if (行.步骤名 && !标准错误是能擦除行的终端()) {
+  if (行.步骤名) 行.终端 = 能擦除行的终端();
+  if (!行.终端) {
     free(行.步骤名);
     行.步骤名 = nullptr;
   }
@@ -138,9 +144,9 @@ int 进度行等待毫秒(const 进度行* 行) {
 }
 
 // Results of writing are ignored, as for every console write.
-static void 写标准错误(const char* 字节, size_t 长度) {
-  fwrite(字节, 1, 长度, stderr);
-  fflush(stderr);
+static void 写终端(FILE* 终端, const char* 字节, size_t 长度) {
+  fwrite(字节, 1, 长度, 终端);
+  fflush(终端);
 }
 
 void 刷新进度行(进度行* 行) {
@@ -151,12 +157,12 @@ void 刷新进度行(进度行* 行) {
   char 文字[sizeof 回到行首并擦除 + 最多列数 * 4];
   memcpy(文字, 回到行首并擦除, sizeof 回到行首并擦除 - 1);
   size_t 前缀 = sizeof 回到行首并擦除 - 1;
-  size_t n = 进度行文字(文字 + 前缀, sizeof 文字 - 前缀, 行->步骤名, 行->已显示秒数, 终端列数());
-  写标准错误(文字, 前缀 + n);
+  size_t n = 进度行文字(文字 + 前缀, sizeof 文字 - 前缀, 行->步骤名, 行->已显示秒数, 终端列数(行->终端));
+  写终端(行->终端, 文字, 前缀 + n);
 }
 
 void 结束进度行(进度行* 行) {
-  if (行->已显示秒数 >= 0) 写标准错误(回到行首并擦除, sizeof 回到行首并擦除 - 1);
+  if (行->已显示秒数 >= 0) 写终端(行->终端, 回到行首并擦除, sizeof 回到行首并擦除 - 1);
   free(行->步骤名);
-  *行 = {nullptr, 0, -1};
+  *行 = {nullptr, nullptr, 0, -1};
 }

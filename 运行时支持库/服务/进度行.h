@@ -1,15 +1,18 @@
 // The live elapsed-time line of a long captured command.
 //
 // A release step names the command it is about to run. While that command's
-// output is being captured, standard error is a terminal and more than two
-// seconds have passed, one line on standard error shows the step and the
-// time so far, redrawn each second and erased before the capture returns, so
-// that the transcript left on the terminal is exactly what a redirected run
-// writes. An unnamed command, standard error that is no terminal or a
-// terminal of the kind "dumb" gets no line and no byte changes.
+// output is being captured and more than two seconds have passed, one line
+// shows the step and the time so far, redrawn each second and erased before
+// the capture returns, so that the transcript left on the terminal is exactly
+// what a redirected run writes. The line goes to standard error when that is
+// a terminal, else to standard output when that is one (standard error sent
+// to a log, the headings still watched); a file or a pipe never gets it. An
+// unnamed command, no terminal or a terminal of the kind "dumb" gets no line
+// and no byte changes.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 #include "锦码.h"
 
@@ -21,12 +24,13 @@
 // The line of one capture. 步骤名 is null when the capture gets no line.
 struct 进度行 {
   char* 步骤名;
+  FILE* 终端;  // the standard stream the line is drawn on
   int64_t 开始毫秒;
   int64_t 已显示秒数;  // what the line on the terminal shows; -1 before the first draw
 };
 
-// Takes the pending name, when there is one and standard error is a
-// terminal that understands erasing a line.
+// Takes the pending name, when there is one and standard error or standard
+// output is a terminal that understands erasing a line.
 进度行 开始进度行();
 // The poll time limit until the line is next due, in milliseconds; -1 (no
 // limit) for a capture without a line.

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "堆内部.h"
+#include "平台.h"
 #include "锦码.h"
 
 using 锦码内部::锦码_当前堆垃圾回收阈值;
@@ -130,7 +131,7 @@ static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
 // few pages there, and clearing a whole large page for them would cost it
 // more than the rest of its work.
 static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
-#ifdef MADV_HUGEPAGE
+#if 锦码_可建议大页
   constexpr uint64_t 小页部分字节 = 2 * 一兆字节;
   if (从 < 小页部分字节) 从 = 小页部分字节;
   if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
@@ -205,7 +206,7 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
   return true;
 }
 
-#ifdef MREMAP_FIXED
+#if 锦码_可搬移页面
 // Where the system can move pages, page tables and all (Linux), the old
 // block's used pages move under the new block's free part and are cleared
 // there: they serve the allocations up to the next collection, so the
@@ -518,7 +519,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-#ifdef MREMAP_FIXED
+#if 锦码_可搬移页面
   if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
