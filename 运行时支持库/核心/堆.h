@@ -14,8 +14,19 @@
 // The unit of every size the runtime reports or is configured in.
 inline constexpr uint64_t 一兆字节 = UINT64_C(1) << 20;
 
-extern 锦码值* 锦码_当前分配指针;
-extern 锦码值* 当前堆结束;
+// The globals every allocation and every call reads. The program is one
+// executable, so they are declared as its own: a position-independent build
+// then reads each with one instruction, not through an address table.
+#if defined(__has_attribute)
+#if __has_attribute(visibility)
+#define 锦码_本程序全局 __attribute__((visibility("hidden")))
+#endif
+#endif
+#ifndef 锦码_本程序全局
+#define 锦码_本程序全局
+#endif
+extern 锦码_本程序全局 锦码值* 锦码_当前分配指针;
+extern 锦码_本程序全局 锦码值* 当前堆结束;
 
 // Slow path of allocation: grows the block in place so that 槽数 more slots
 // fit above the allocation pointer, up to the block's reservation (the
