@@ -24,6 +24,14 @@ extern char** environ;
 static constexpr size_t 正文字节数 = 64u << 20;
 static constexpr int 轮数 = 5;
 
+// Keeps a descriptor out of the curl processes. Set after creation, as
+// every system allows, it loses nothing: each curl is started only after
+// the previous one has ended, and connects only once started.
+static int 不被继承(int 端) {
+  if (端 >= 0) fcntl(端, F_SETFD, FD_CLOEXEC);
+  return 端;
+}
+
 // Answers every connection with the same response until stopped: it reads
 // the request up to its empty line, sends everything and closes.
 class 固定应答服务器 {
@@ -33,7 +41,7 @@ class 固定应答服务器 {
     地址.sin_family = AF_INET;
     地址.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t 长 = sizeof 地址;
-    监听端_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    监听端_ = 不被继承(socket(AF_INET, SOCK_STREAM, 0));
     if (bind(监听端_, reinterpret_cast<sockaddr*>(&地址), 长) != 0 || listen(监听端_, 16) != 0 ||
         getsockname(监听端_, reinterpret_cast<sockaddr*>(&地址), &长) != 0) {
       perror("server");
@@ -54,7 +62,7 @@ class 固定应答服务器 {
     while (!停止_) {
       pollfd 项{监听端_, POLLIN, 0};
       if (poll(&项, 1, 100) <= 0) continue;
-      int 客户 = accept4(监听端_, nullptr, nullptr, SOCK_CLOEXEC);
+      int 客户 = 不被继承(accept(监听端_, nullptr, nullptr));
       if (客户 < 0) continue;
       if (读请求(客户)) 发送(客户);
       close(客户);
@@ -70,9 +78,10 @@ class 固定应答服务器 {
     }
     return true;
   }
+  // A client gone early gives EPIPE: the runtime ignores SIGPIPE.
   void 发送(int 客户) {
     for (size_t 已发 = 0; 已发 < 应答_.size();) {
-      ssize_t n = send(客户, 应答_.data() + 已发, 应答_.size() - 已发, MSG_NOSIGNAL);
+      ssize_t n = send(客户, 应答_.data() + 已发, 应答_.size() - 已发, 0);
       if (n <= 0) return;
       已发 += static_cast<size_t>(n);
     }
@@ -97,7 +106,9 @@ static void 获取一次(const std::string& 网址) {
 // transfer alone is returned.
 static double 运行curl(const std::string& 网址) {
   int 管道[2];
-  if (pipe2(管道, O_CLOEXEC) != 0) exit(1);
+  if (pipe(管道) != 0) exit(1);
+  不被继承(管道[0]);
+  不被继承(管道[1]);
   posix_spawn_file_actions_t 动作;
   posix_spawn_file_actions_init(&动作);
   posix_spawn_file_actions_adddup2(&动作, 管道[1], 1);

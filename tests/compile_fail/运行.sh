@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # Compiles each bad body of 坏帧槽.cpp and expects the compiler to reject it
 # with its own diagnostic; the well-formed variant must compile.
-# Usage: 运行.sh <c++ compiler> <source root>
+# Usage: 运行.sh <c++ compiler> <source root> [the build's compiler flags...]
 set -u
 cxx=$1 root=$2
+shift 2
+flags=("$@")
 src="$root/tests/compile_fail/坏帧槽.cpp"
-compile() { "$cxx" -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$root" -I"$root/运行时支持库/核心" "$@" "$src" 2>&1; }
+compile() {
+  "$cxx" ${flags[@]+"${flags[@]}"} -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I"$root" -I"$root/运行时支持库/核心" "$@" "$src" 2>&1
+}
 
 if ! out=$(compile -D坏例=0); then
   printf 'the well-formed body does not compile:\n%s\n' "$out"; exit 1

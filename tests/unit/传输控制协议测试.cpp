@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "运行时支持库/核心/平台.h"
+
 using namespace 传输测试;
 
 static 锦码值 整(int64_t n) { return 整数值(n); }
@@ -204,6 +206,9 @@ TEST(传输控制协议, 写满缓冲后写入需等待) {
 // The default action of the broken-pipe signal ends the process, so this
 // test only finishes when no write raised it.
 TEST(传输控制协议, 对端关闭后写入得断开管道而无信号) {
+  if (!锦码_套接字写入无断管信号)
+    GTEST_SKIP() << "Linux built without its fast paths: no MSG_NOSIGNAL, and Linux has no SO_NOSIGPIPE, so a "
+                    "write to a closed socket raises SIGPIPE, which only the runtime's ignoring it keeps away";
   auto 原处理 = signal(SIGPIPE, SIG_DFL);
   连接对 对;
   close(对.服务端.号);

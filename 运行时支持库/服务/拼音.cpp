@@ -20,6 +20,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "运行时支持库/核心/平台.h"
+
 namespace {
 
 // A romanisation in a buffer taken from the platform's allocator.
@@ -76,7 +78,7 @@ uint64_t 多字节序列长度(unsigned char 首字节) {
   return {输出, static_cast<uint64_t>(过滤.写处 - 输出)};
 }
 
-#if defined(__APPLE__)
+#if 锦码_系统为MacOS
 // ---------------------------------------------------------------------------
 // CoreFoundation
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "运行时支持库/核心/启动.h"
+#include "运行时支持库/核心/平台.h"
 
 static 锦码值 参数串(const char* 参数) { return 静态串(参数, strlen(参数)); }
 
@@ -33,7 +34,7 @@ static 锦码值 参数串(const char* 参数) { return 静态串(参数, strlen
 
 // The answers are fixed when the runtime is built.
 锦码值 锦码_运行于Windows() {
-#if defined(_WIN32)
+#if 锦码_系统为Windows
   return 爻值(true);
 #else
   return 爻值(false);
@@ -41,7 +42,7 @@ static 锦码值 参数串(const char* 参数) { return 静态串(参数, strlen
 }
 
 锦码值 锦码_运行于MacOS() {
-#if defined(__APPLE__) && defined(__MACH__)
+#if 锦码_系统为MacOS
   return 爻值(true);
 #else
   return 爻值(false);
@@ -49,7 +50,7 @@ static 锦码值 参数串(const char* 参数) { return 静态串(参数, strlen
 }
 
 锦码值 锦码_运行于Linux() {
-#if defined(__linux__)
+#if 锦码_系统为Linux
   return 爻值(true);
 #else
   return 爻值(false);

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include "堆.h"
+#include "运行时支持库/核心/平台.h"
 
 // The helper faults in one large page at a time (the heap advises them past
 // its first 2 MiB), so each request clears one page, and the limit it waits
@@ -16,7 +17,7 @@ static constexpr uintptr_t 停止界限 = UINTPTR_MAX;
 static uintptr_t 向下取整(uintptr_t 地址) { return 地址 / 预填块 * 预填块; }
 static uintptr_t 向上取整(uintptr_t 地址) { return 向下取整(地址 + 预填块 - 1); }
 
-#ifdef MADV_POPULATE_WRITE
+#if 锦码_可预填页面
 // Claims and faults in the next unclaimed piece, waiting whenever it has
 // reached the limit. A refused request (an older system, no memory left)
 // ends it: the writer's own faults then do the work, and meet whatever the

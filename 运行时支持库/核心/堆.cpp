@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "堆内部.h"
+#include "平台.h"
 #include "锦码.h"
 
 using 锦码内部::锦码_当前堆垃圾回收阈值;
@@ -130,7 +131,7 @@ static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
 // few pages there, and clearing a whole large page for them would cost it
 // more than the rest of its work.
 static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
-#ifdef MADV_HUGEPAGE
+#if 锦码_可建议大页
   constexpr uint64_t 小页部分字节 = 2 * 一兆字节;
   if (从 < 小页部分字节) 从 = 小页部分字节;
   if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
@@ -205,7 +206,7 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
   return true;
 }
 
-#ifdef MREMAP_FIXED
+#if 锦码_可搬移页面
 // Where the system can move pages, page tables and all (Linux), the old
 // block's used pages move under the new block's free part and are cleared
 // there: they serve the allocations up to the next collection, so the
@@ -299,13 +300,18 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
 
 
 // Which bound stopped the block, and the setting that moves it.
-static void 说明堆上限() {
+int 锦码_写堆上限说明(char* 缓冲, size_t 大小) {
   uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
   if (预留槽数 >= 最大堆大小)
-    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节数(最大堆大小));
-  else
-    fprintf(stderr, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节数(预留槽数), 兆字节数(最大堆大小));
+    return snprintf(缓冲, 大小, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高", 兆字节数(最大堆大小));
+  return snprintf(缓冲, 大小, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高",
+                  兆字节数(预留槽数), 兆字节数(最大堆大小));
+}
+
+static void 说明堆上限() {
+  char 说明[256];
+  锦码_写堆上限说明(说明, sizeof 说明);
+  fprintf(stderr, "%s\n", 说明);
 }
 
 static void 打印堆状态() {
@@ -348,6 +354,25 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数) {
 bool 锦码_腾出堆串空间(uint64_t 字节数) {
   uint64_t 槽数 = 堆串槽数(字节数 + 1);
   return 槽数 <= 槽数之差(锦码_当前分配指针, 当前堆结束) || 锦码_尝试扩展当前堆(槽数);
+}
+
+void 锦码_清零堆区(char* 从, uint64_t 字节数) {
+  uint64_t 首页 = 按页取整(reinterpret_cast<uint64_t>(从));
+  uint64_t 尾页 = (reinterpret_cast<uint64_t>(从) + 字节数) / 页大小() * 页大小();
+  if (尾页 <= 首页) {
+    memset(从, 0, 字节数);
+    return;
+  }
+  char* 首 = reinterpret_cast<char*>(首页);
+  char* 尾 = reinterpret_cast<char*>(尾页);
+  memset(从, 0, static_cast<size_t>(首 - 从));
+  memset(尾, 0, static_cast<size_t>(从 + 字节数 - 尾));
+  void* p = mmap(首, 尾页 - 首页, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  if (p == MAP_FAILED)
+    memset(首, 0, 尾页 - 首页);
+  else
+    建议大页(reinterpret_cast<char*>(当前块.开始), static_cast<uint64_t>(首 - reinterpret_cast<char*>(当前块.开始)),
+             static_cast<uint64_t>(尾 - reinterpret_cast<char*>(当前块.开始)));
 }
 
 锦码值 封存堆串(uint64_t 长度) {
@@ -518,7 +543,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-#ifdef MREMAP_FIXED
+#if 锦码_可搬移页面
   if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));

@@ -14,9 +14,10 @@
 #include "锦码.h"
 
 // Registered modules, by their position in the program's order. The order
-// table is constant-initialised, so the modules' static initialisers may
-// read it whatever the link order.
-static const 锦码模块* 已登记[最多模块数];
+// table and this one are constant-initialised, so the modules' static
+// initialisers may use them whatever the link order. (Atomic only for the
+// exchange below: registration runs on one thread.)
+static std::atomic<const 锦码模块*> 已登记[最多模块数];
 
 // The linker makes identical literals one object, so a module registers
 // under the very pointer the order holds: comparing pointers first spares
@@ -36,13 +37,8 @@ bool 锦码_登记模块(const 锦码模块* 模块) {
   // Exchanged rather than read and then written: the first registration
   // is the first touch of the table's page, and a read would map the zero
   // page only for the write to fault again.
-  if (i < 0 || std::atomic_ref<const 锦码模块*>(已登记[i]).exchange(模块, std::memory_order_relaxed)) {
+  if (i < 0 || 已登记[i].exchange(模块, std::memory_order_relaxed)) {
     fprintf(stderr, "模块未列入初始化次序或重复登记：%s\n", 模块->名字);
-    报错并中止("模块登记失败");
-  }
-  if (模块->定义数 != 锦码_模块次序.项[i].定义数) {
-    fprintf(stderr, "模块的定义数与初始化次序所列不符：%s 有 %zu 个，应为 %zu 个\n", 模块->名字, 模块->定义数,
-            锦码_模块次序.项[i].定义数);
     报错并中止("模块登记失败");
   }
   return true;
@@ -50,7 +46,7 @@ bool 锦码_登记模块(const 锦码模块* 模块) {
 
 const 锦码模块* 锦码_查找模块(const char* 名字) {
   int i = 次序位置(名字);
-  return i < 0 ? nullptr : 已登记[i];
+  return i < 0 ? nullptr : 已登记[i].load(std::memory_order_relaxed);
 }
 
 // ---------------------------------------------------------------------------
@@ -111,10 +107,11 @@ static int 初始化模块数;
   if (序数 < 1 || 序数 > 初始化模块数 + 1) 锦码_不认识的调用序数(帧);
   if (序数 == 1) 帧[闭包槽] = 空值();
   for (int k = static_cast<int>(序数) - 1; k < 初始化模块数; ++k) {
-    if (!已登记[k]) continue;
+    const 锦码模块* 模块 = 已登记[k].load(std::memory_order_relaxed);
+    if (!模块) continue;
     锦码值* 被调帧 = 帧 + 6;
     锦码_写新帧(被调帧, 帧, &锦码_程序入口, k + 2);
-    被调帧[闭包槽] = 静态对象指针(已登记[k]);
+    被调帧[闭包槽] = 静态对象指针(模块);
     锦码_调用前检查(被调帧, 初始化帧长);
     return {&模块初始化体, 被调帧};
   }

@@ -74,13 +74,13 @@ extern 锦码值* 锦码栈开始;
 extern 锦码值* 锦码栈结束;
 // The top of the live stack, published for the collector and the dispatch
 // loop's callers.
-extern 锦码值* 锦码_栈指针;
+extern 锦码_本程序全局 锦码值* 锦码_栈指针;
 
 // The thresholds the check before every call compares against; only the
 // collector moves them.
 namespace 锦码内部 {
-extern 锦码值* 锦码_当前堆垃圾回收阈值;
-extern 锦码值* 锦码栈垃圾回收阈值;
+extern 锦码_本程序全局 锦码值* 锦码_当前堆垃圾回收阈值;
+extern 锦码_本程序全局 锦码值* 锦码栈垃圾回收阈值;
 }  // namespace 锦码内部
 
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
@@ -92,8 +92,10 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
 void 锦码_运行调度循环(跳转 起点);
 跳转 锦码程序退出续延(锦码值* 帧);
 
+// A closure made of a body alone is recognised by its tag alone; any other
+// tuple of at least one element is a closure with captures.
 inline 函数体 闭包代码(锦码值 闭包) {
-  if (种类(闭包) != 元组类 || 元素数(闭包) == 0) [[unlikely]]
+  if (!是单元元组(闭包) && (种类(闭包) != 元组类 || 元素数(闭包) == 0)) [[unlikely]]
     锦码_调用非闭包(闭包);
   return reinterpret_cast<函数体>(元素(闭包, 0).载荷);
 }
@@ -229,7 +231,7 @@ inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参�
 // transfer returns to the loop, which unwinds them all.
 #if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
 #define 锦码_限深尾调用 1
-extern uintptr_t 锦码_直接转移栈底;
+extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
 [[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
   uintptr_t 栈顶;
   asm("mov %%rsp, %0" : "=r"(栈顶));
@@ -237,18 +239,20 @@ extern uintptr_t 锦码_直接转移栈底;
 }
 #endif
 
+// A body never hands back a null body: only the exit continuation, itself
+// entered by the jump, returns the null body that ends the loop.
 template <auto 体>
 跳转 锦码_直接进入(锦码值* 帧) {
   跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_直接进入<体>});
 #if defined(锦码_保证尾调用)
-  if (下一步.代码) [[likely]] {
-    [[clang::musttail]] return 下一步.代码(下一步.帧);
-  }
-#elif defined(锦码_限深尾调用)
-  if (下一步.代码 && 锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
+  [[clang::musttail]] return 下一步.代码(下一步.帧);
+#else
+#if defined(锦码_限深尾调用)
+  if (锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
     return 下一步.代码(下一步.帧);
 #endif
   return 下一步;
+#endif
 }
 
 // Slot 6 receives the last argument; the closure holds the earlier ones.
@@ -302,6 +306,9 @@ consteval int 锦码_槽名() {
   return static_cast<int>(名);
 }
 
+// Each call enters its callee in the first state, so a body is entered about
+// as often as it resumes: the entry is told apart in one comparison before
+// the switch picks among the resume states.
 #define 锦码体开始(实参名单, 局部名单, ...)                                                          \
   锦码_名单(本体实参, 锦码_展开 实参名单);                                                         \
   锦码_名单(本体局部, 锦码_展开 局部名单);                                                         \
@@ -312,8 +319,10 @@ consteval int 锦码_槽名() {
                 "a curried body's captures are its arguments");                                     \
   [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                 \
   [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;            \
+  if (整数(帧[序数槽]) == 入口序数) goto 锦码_入口;                                                 \
   switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                              \
-    case 锦码_续点{入口序数}: {                                                                      \
+    case 锦码_续点{入口序数}:                                                                        \
+    锦码_入口: {                                                                                     \
       锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
 
 #define 锦码体结束                                                         \
