@@ -5,11 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang: the sanitized build of the unit tests. dpkg-dev and man-db: the
-# Debian package's test makes the package and renders its manual page.
-# procps: the end-to-end tests look for processes left running with ps.
+# clang: the sanitized build of the unit tests. dpkg-dev: the hardening
+# flags, and the package's test makes the package; man-db and lintian: it
+# renders the manual page and checks the package. procps: the end-to-end
+# tests look for processes left running with ps.
 packages=(g++ clang cmake ninja-build libgtest-dev libicu-dev git make tar diffutils python3 openssl gh
-          dpkg-dev man-db procps)
+          dpkg-dev man-db lintian procps)
 # The arm64 build of the tests: the cross compiler, the emulator it runs
 # under, and the target's own GoogleTest and ICU beside the host's.
 arm64_packages=(g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libicu-dev:arm64)

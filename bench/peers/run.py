@@ -198,6 +198,17 @@ def instructions(command, answer):
     return int(refs.group(1).replace(",", ""))
 
 
+def counted_copy(ourselves, program, out):
+    """This runtime's program as cachegrind runs it: a copy without its debug
+    information, which valgrind 3.19 cannot read from clang 19's output
+    (the instructions are the same)."""
+    if not shutil.which("strip"):
+        return ourselves
+    stripped = out / "经典负载-stripped"
+    subprocess.run(["strip", "-o", str(stripped), str(program)], check=True)
+    return Program(ourselves.name, out, None, [], [], lambda folder, workload: [str(stripped), workload])
+
+
 def count_per_unit(programs, workloads):
     """Instructions per unit of work by (program name, workload), None where a
     run failed; the runs go side by side, their counts being unaffected."""
@@ -284,6 +295,7 @@ def main():
     resource.setrlimit(resource.RLIMIT_STACK, (STACK_BYTES if hard == resource.RLIM_INFINITY else min(STACK_BYTES, hard), hard))
 
     out = args.build / "bench" / "peers"
+    out.mkdir(parents=True, exist_ok=True)
     ourselves = Program("锦码", ours.parent, None, [], [], lambda folder, workload: [str(ours), workload])
     programs = [ourselves] + ([] if args.no_peers else [p for p in peers(out) if build(p)])
     names = [program.name for program in programs]
@@ -297,7 +309,7 @@ def main():
         print_times(names, workloads, medians)
         print_peaks(names, workloads, peaks)
     if counting:
-        counts = count_per_unit(programs, workloads)
+        counts = count_per_unit([counted_copy(ourselves, ours, out)] + programs[1:], workloads)
         all_right = all_right and None not in counts.values()
         print_counts(names, workloads, counts)
     return 0 if all_right else 1
