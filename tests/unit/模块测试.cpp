@@ -13,23 +13,33 @@ namespace 多态列 = 标准库::数据结构::多态列;
 
 namespace {
 
-// Registration has already held each module's table to the count the
-// program's order gives; here every module of the order must be present.
-TEST(模块, 次序中的每个模块已登记且槽位互不相同) {
-  EXPECT_EQ(锦码_模块次序.项数, 49u);
+// The program's inventory, the one place its totals are written: the
+// modules of its order, their definitions, and the roots the program's
+// start-up registers (the tests' own, which leaves out the program's module,
+// the last, plus that module's definitions). Adding a definition or a module
+// changes these.
+TEST(模块, 程序的模块定义和根的总数) {
   size_t 定义总数 = 0;
+  for (size_t k = 0; k < 锦码_模块次序.项数; ++k) 定义总数 += 锦码_模块次序.项[k].定义数;
+  EXPECT_EQ(锦码_模块次序.项数, 49u);
+  EXPECT_EQ(定义总数, 830u);
+  EXPECT_EQ(static_cast<size_t>(启动后根数) + 锦码_模块次序.项[锦码_模块次序.项数 - 1].定义数, 831u);
+}
+
+// Each module's table comes from the list its handle counts, and
+// registration has held it to that count; here every module of the order
+// must be present.
+TEST(模块, 次序中的每个模块已登记且槽位互不相同) {
   for (size_t k = 0; k < 锦码_模块次序.项数; ++k) {
     const char* 名字 = 锦码_模块次序.项[k].名字;
     const 锦码模块* 模块 = 锦码_查找模块(名字);
     ASSERT_NE(模块, nullptr) << 名字;
-    定义总数 += 模块->定义数;
     EXPECT_EQ(模块->定义数, 锦码_模块次序.项[k].定义数) << 名字;
     for (size_t i = 0; i < 模块->定义数; ++i) {
       for (size_t j = 0; j < i; ++j)
         EXPECT_NE(模块->定义[i].槽, 模块->定义[j].槽) << 名字 << " " << 模块->定义[i].名字;
     }
   }
-  EXPECT_EQ(定义总数, 830u);
 }
 
 // A module is found by its whole name only.
@@ -54,13 +64,11 @@ TEST(模块, 次序外或重复登记的模块使程序停止) {
 }
 
 // One root for the outermost handler and one per definition: the tests'
-// start-up leaves out the program's own module (the last), whose definitions
-// make up the rest of the program's 831.
+// start-up leaves out the program's own module (the last).
 TEST(模块, 启动登记的根数) {
   size_t 库定义数 = 0;
   for (size_t k = 0; k + 1 < 锦码_模块次序.项数; ++k) 库定义数 += 锦码_模块次序.项[k].定义数;
   EXPECT_EQ(启动后根数, static_cast<int32_t>(1 + 库定义数));
-  EXPECT_EQ(1 + 库定义数 + 锦码_模块次序.项[锦码_模块次序.项数 - 1].定义数, 831u);
 }
 
 // A definition that copies another slot, or makes a closure of its code,

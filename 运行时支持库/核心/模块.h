@@ -1,18 +1,30 @@
 // Modules: definitions, registration and the program entry.
 //
-// A module is one file with one table of its definitions, in their order;
-// each row gives the definition's name, its global slot (declared once, as
-// an inline variable in the module's header) and how its value is made:
+// A module's header lists its definitions once, in module order, as an
+// X-macro of rows `项(名, 做法)` (one a line, each continued with a
+// backslash); a row names the definition once, for its global slot and, as a
+// string, its name in the module, and says how its value is made:
 //
-//   static const 锦码定义 定义表[] = {
-//       定义函数<长度体>("列长度", &列长度),          // a closure; curried by the body's arity
-//       定义服务<&锦码_字符串拼接>("串合并", &串合并),  // forwards to a runtime service
-//       定义常量("路径分隔符", &路径分隔符, 静态串("/")),
-//       定义求值<回车体>("回车", &回车),               // the body's result, run once with null
-//       定义别名("串组合并", &串组合并, &串合并),       // the value of an earlier slot
-//       定义同体("列", &列, &多态列::列),              // a fresh closure of that slot's code
-//   };
-//   登记锦码模块("标准库/数据结构/多态列", 定义表);
+//   #define 标准库_数据结构_多态列_各定义(项)
+//     项(列长度, 定义函数<长度体>)            a closure; curried by the body's arity
+//     项(串合并, 定义服务<&锦码_字符串拼接>)   forwards to a runtime service
+//     项(路径分隔符, 定义常量(静态串("/")))
+//     项(回车, 定义求值<回车体>)              the body's result, run once with null
+//     项(串组合并, 定义别名(&串合并))         the value of an earlier slot
+//     项(列, 定义同体(&多态列::列))           a fresh closure of that slot's code
+//
+//   namespace 标准库::数据结构::多态列 {
+//   锦码模块声明("标准库/数据结构/多态列", 标准库_数据结构_多态列_各定义);
+//   }
+//
+// The declaration makes the slots and the module's handle `模块` (its name
+// and number of definitions), which the program's order lists, so a count
+// is never written by hand; the module's source, where the bodies are,
+// makes the table from the same list:
+//
+//   登记锦码模块(标准库_数据结构_多态列_各定义);
+//
+// A row takes the name as a third argument where it is no C++ name.
 #pragma once
 
 #include <cstddef>
@@ -182,10 +194,7 @@ template <uint64_t 序号>
 // Definition rows
 // ---------------------------------------------------------------------------
 // Rows are constants: a module's table is static data, made by no code at
-// start-up.
-constexpr 锦码定义 定义常量(const char* 名字, 锦码值* 槽, 锦码值 值) {
-  return {名字, 槽, 值};
-}
+// start-up. Each 做法 is called with the row's name and slot.
 constexpr 锦码定义 锦码_定义柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
   return {名字, 槽, 定义做法::函数, 入口.入口, 入口.直接入口, 入口.实参数};
 }
@@ -202,15 +211,24 @@ constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
   static_assert(锦码_体元数<体> == 1, "an evaluated definition's body takes the null value");
   return {名字, 槽, 定义做法::求值, 锦码入口<体>};
 }
-constexpr 锦码定义 定义别名(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
-  return {名字, 槽, 定义做法::复制, 源};
-}
+
+struct 锦码_常量做法 {
+  锦码值 值;
+  constexpr 锦码定义 operator()(const char* 名字, 锦码值* 槽) const { return {名字, 槽, 值}; }
+};
+constexpr 锦码_常量做法 定义常量(锦码值 值) { return {值}; }
+
+struct 锦码_读槽做法 {
+  定义做法 做法;
+  const 锦码值* 源;
+  constexpr 锦码定义 operator()(const char* 名字, 锦码值* 槽) const { return {名字, 槽, 做法, 源}; }
+};
+// The value of the slot 源, filled before.
+constexpr 锦码_读槽做法 定义别名(const 锦码值* 源) { return {定义做法::复制, 源}; }
 // A fresh closure running the code of the closure in 源 (which captures
 // nothing): how an aggregate re-exports a type descriptor or a constructor
 // function as a function of its own.
-constexpr 锦码定义 定义同体(const char* 名字, 锦码值* 槽, const 锦码值* 源) {
-  return {名字, 槽, 定义做法::同体, 源};
-}
+constexpr 锦码_读槽做法 定义同体(const 锦码值* 源) { return {定义做法::同体, 源}; }
 
 // A fresh closure of a body, curried by its arity, for closures made outside
 // a definition table (tests, benchmarks, bodies that hand out functions).
@@ -225,14 +243,17 @@ inline 锦码值 新函数() {
 // ---------------------------------------------------------------------------
 // An aggregate gathers other modules: an entry naming a sub-module, or a
 // definition re-exported from one. Each entry has a slot of its own, made
-// here and keyed by the aggregate (a tag type) and what the entry stands for,
-// so a row names its entry once:
+// here and keyed by the aggregate (a tag type) and what the entry stands for.
+// Its header lists the entries as an X-macro of three kinds of rows, each
+// naming its entry once:
 //
-//   struct 本聚合 {};
-//   子模块<本聚合, "多态列">(),                         // holds null
-//   子模块<本聚合, "字节串">(无参类型描述()),           // shares its name with a type
-//   重导<本聚合, &多态列::态射>("态射"),                 // a copy of the source slot
-//   重导同体<本聚合, &多态列::缀>("缀"),                 // a fresh closure of the source's code
+//   #define 标准库_数据结构_各条目(子模块, 重导, 重导同体)
+//     子模块(多态列)                              holds null
+//     子模块(字节串, 无参类型描述())              shares its name with a type
+//     重导(标准库::数据结构::多态列, 态射)        a copy of the source slot
+//     重导同体(标准库::数据结构::多态列, 缀)      a fresh closure of the source's code
+//
+// declared with 锦码聚合声明 and registered with 登记锦码聚合.
 template <size_t N>
 struct 锦码_字面名 {
   char 字节[N];
@@ -248,15 +269,15 @@ inline 锦码值 锦码_重导槽;
 
 template <typename 聚合, 锦码_字面名 名>
 constexpr 锦码定义 子模块(锦码值 值 = 空值()) {
-  return 定义常量(名.字节, &锦码_子模块槽<聚合, 名>, 值);
+  return 定义常量(值)(名.字节, &锦码_子模块槽<聚合, 名>);
 }
 template <typename 聚合, const 锦码值* 源>
 constexpr 锦码定义 重导(const char* 名字) {
-  return 定义别名(名字, &锦码_重导槽<聚合, 源>, 源);
+  return 定义别名(源)(名字, &锦码_重导槽<聚合, 源>);
 }
 template <typename 聚合, const 锦码值* 源>
 constexpr 锦码定义 重导同体(const char* 名字) {
-  return 定义同体(名字, &锦码_重导槽<聚合, 源>, 源);
+  return 定义同体(源)(名字, &锦码_重导槽<聚合, 源>);
 }
 
 // The shared body of type descriptors with a parameter (列, 引用类, ...):
@@ -273,8 +294,9 @@ struct 锦码模块 {
   size_t 定义数;
 };
 
-// The program's modules in their fixed initialisation order, with the number
-// of definitions each must register. The program supplies the table.
+// A module's handle: its name and the number of definitions it registers.
+// The program's order lists the handles, the modules in their fixed
+// initialisation order.
 struct 锦码模块次序项 {
   const char* 名字;
   size_t 定义数;
@@ -286,18 +308,43 @@ struct 锦码模块次序表 {
 extern const 锦码模块次序表 锦码_模块次序;
 inline constexpr size_t 最多模块数 = 128;
 
+// What a list expands to, row by row.
+#define 锦码_声明槽(名, ...) inline 锦码值 名;
+#define 锦码_计一(...) +1
+#define 锦码_定义行(名, 做法, ...) 做法(锦码_行名(名 __VA_OPT__(, ) __VA_ARGS__), &名),
+#define 锦码_行名(名, ...) __VA_OPT__(__VA_ARGS__ 锦码_略)(#名)
+#define 锦码_略(...)
+#define 锦码_子模块行(名, ...) 子模块<本聚合, #名>(__VA_ARGS__),
+#define 锦码_重导行(源模块, 名) 重导<本聚合, &源模块::名>(#名),
+#define 锦码_重导同体行(源模块, 名) 重导同体<本聚合, &源模块::名>(#名),
+
+// In a module's header, inside its namespace: the slots and the handle.
+#define 锦码模块声明(路径, 各定义) \
+  各定义(锦码_声明槽) inline constexpr 锦码模块次序项 模块 { 路径, 0 各定义(锦码_计一) }
+#define 锦码聚合声明(路径, 各条目) \
+  inline constexpr 锦码模块次序项 模块 { 路径, 0 各条目(锦码_计一, 锦码_计一, 锦码_计一) }
+
 // Called from a static initialiser of each module's file; start-up runs the
 // modules in the fixed order, whatever the link order. A module missing from
-// the order, registered twice or with another number of definitions stops
-// the program.
+// the order or registered twice stops the program; its number of
+// definitions is its handle's, checked where its table is made.
 bool 锦码_登记模块(const 锦码模块* 模块);
 
-#define 登记锦码模块(名字, 定义表)                                              \
-  static const 锦码模块 本模块{(名字), (定义表), std::size(定义表)};            \
+// In a module's source, inside its namespace, where the list's bodies are
+// declared.
+#define 登记锦码模块(各定义) 锦码_登记定义表(各定义(锦码_定义行))
+#define 登记锦码聚合(各条目) \
+  struct 本聚合 {};          \
+  锦码_登记定义表(各条目(锦码_子模块行, 锦码_重导行, 锦码_重导同体行))
+#define 登记空锦码模块()                                                               \
+  static_assert(模块.定义数 == 0);                                                     \
+  static const 锦码模块 本模块{模块.名字, nullptr, 0};                                 \
   [[maybe_unused]] static const bool 本模块已登记 = 锦码_登记模块(&本模块)
 
-#define 登记空锦码模块(名字)                                                    \
-  static const 锦码模块 本模块{(名字), nullptr, 0};                             \
+#define 锦码_登记定义表(...)                                                           \
+  static const 锦码定义 定义表[] = {__VA_ARGS__};                                      \
+  static_assert(std::size(定义表) == 模块.定义数, "a module registers the list of its handle"); \
+  static const 锦码模块 本模块{模块.名字, 定义表, std::size(定义表)};                  \
   [[maybe_unused]] static const bool 本模块已登记 = 锦码_登记模块(&本模块)
 
 // The registered module of that name, or null.

@@ -124,8 +124,6 @@ class EmulatedGitHub:
     Use as a context manager, or call close().
     """
 
-    description = "Debian's gh against the emulated GitHub on loopback"
-
     def __init__(self, root=None, repo=DEFAULT_REPO, gh=None, detached=False):
         self._own_root = root is None
         self.root = os.path.realpath(
@@ -382,10 +380,6 @@ class EmulatedGitHub:
     @property
     def hold_dir(self):
         return self.store.hold_dir
-
-    def clear_faults(self):
-        with self.store.transaction() as (db, faults):
-            faults.clear()
 
     # ------------------------------------------------------------- logs
 

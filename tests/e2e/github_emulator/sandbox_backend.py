@@ -21,8 +21,6 @@ from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub
 
 
 class RealGh(ReleaseBackend):
-    description = EmulatedGitHub.description
-
     def __init__(self, detached=False):
         self.detached = detached
         self.github = None

@@ -29,7 +29,8 @@ request log of this server; see test_emulator.py, which pins it down):
       with 302 to a signed storage URL (/_storage/ID?expires=..&signature=..)
       that serves the bytes without asking for a token.
 
-How gh behaves under the injected faults is recorded in backend.py.
+Those are the only routes served: any other request answers 404.  How gh
+behaves under the injected faults is recorded in backend.py.
 
 Error bodies follow GitHub's: {"message": "Not Found", "documentation_url":
 ...} with 404, {"message": "Bad credentials"} with 401, and for an existing
@@ -145,20 +146,15 @@ class Emulator:
 
     # ----------------------------------------------------------- routing
 
+    # What the release tool's gh commands send (see the top of this file);
+    # a release is read by id only when the GraphQL lookup found a draft.
     ROUTES = [
         ("GET", r"/api/v3/?", "api_root"),
-        ("GET", r"/api/v3/user", "current_user"),
         ("POST", r"/api/graphql", "graphql"),
-        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)", "repository"),
-        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases", "releases"),
-        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/latest",
-         "latest_release"),
         ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/tags/(?P<tag>.+)",
          "release_by_tag"),
         ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/(?P<rid>\d+)",
          "release_by_id"),
-        ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/(?P<rid>\d+)/assets",
-         "release_assets"),
         ("GET", r"/api/v3/repos/(?P<repo>[^/]+/[^/]+)/releases/assets/(?P<aid>\d+)",
          "get_asset"),
         ("DELETE",
@@ -167,23 +163,15 @@ class Emulator:
         ("POST",
          r"/api/uploads/repos/(?P<repo>[^/]+/[^/]+)/releases/(?P<rid>\d+)/assets",
          "upload_asset"),
-        ("GET", r"/(?P<repo>[^/]+/[^/]+)/releases/download/(?P<tag>[^/]+)/(?P<name>[^/]+)",
-         "browser_download"),
         ("GET", r"/_storage/(?P<aid>\d+)", "storage"),
     ]
 
     def route(self, method, path):
         path = urllib.parse.unquote(path)
-        known_path = False
         for m, pattern, name in self.ROUTES:
             match = re.fullmatch(pattern, path)
-            if match:
-                known_path = True
-                if m == method:
-                    return getattr(self, "do_" + name), match.groupdict()
-        if known_path:
-            raise HTTPError(404, {"message": "Not Found",
-                                  "documentation_url": DOCS})
+            if match and m == method:
+                return getattr(self, "do_" + name), match.groupdict()
         raise not_found()
 
     def handle(self, request):
@@ -203,49 +191,11 @@ class Emulator:
             "rate_limit_url": self.api + "/rate_limit"},
             {"X-OAuth-Scopes": SCOPES})
 
-    def do_current_user(self, request):
-        with self.store.transaction() as (db, _):
-            login = self.authenticate(db, request.headers)
-            return Response.json(200, self.user_json(db, login),
-                                 {"X-OAuth-Scopes": SCOPES})
-
-    def do_repository(self, request, repo):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            info = self._repo(db, repo)
-            owner, name = repo.split("/")
-            return Response.json(200, {
-                "id": info["id"], "name": name, "full_name": repo,
-                "owner": {"login": owner, "type": "Organization"},
-                "private": False, "default_branch": "main",
-                "html_url": "https://%s/%s" % (self.host, repo),
-                "url": "%s/repos/%s" % (self.api, repo)})
-
     def _repo(self, db, repo):
         info = db["repos"].get(repo)
         if info is None:
             raise not_found(DOCS + "/repos/repos#get-a-repository")
         return info
-
-    def _visible_releases(self, db, repo):
-        rels = [r for r in db["releases"].values() if r["repo"] == repo]
-        return sorted(rels, key=lambda r: -r["id"])
-
-    def do_releases(self, request, repo):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            self._repo(db, repo)
-            return Response.json(200, [self.release_json(db, r) for r in
-                                       self._visible_releases(db, repo)])
-
-    def do_latest_release(self, request, repo):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            self._repo(db, repo)
-            for rel in self._visible_releases(db, repo):
-                if not rel["draft"] and not rel["prerelease"]:
-                    return Response.json(200, self.release_json(db, rel))
-            raise not_found(DOCS + "/releases/releases#get-the-latest-release")
 
     def do_release_by_tag(self, request, repo, tag):
         # Drafts have no tag yet as far as this endpoint is concerned.
@@ -271,14 +221,6 @@ class Emulator:
             return Response.json(
                 200, self.release_json(db, self._release(db, repo, rid)))
 
-    def do_release_assets(self, request, repo, rid):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            self._repo(db, repo)
-            rel = self._release(db, repo, rid)
-            return Response.json(200, [self.asset_json(db, repo, a) for a
-                                       in Store.release_assets(db, rel)])
-
     def _asset(self, db, repo, aid):
         asset = db["assets"].get(str(aid))
         if asset is None or db["releases"][str(asset["release_id"])][
@@ -303,16 +245,6 @@ class Emulator:
             if "application/octet-stream" in request.headers.get("Accept", ""):
                 return Response.redirect(self._storage_url(asset["id"]))
             return Response.json(200, self.asset_json(db, repo, asset))
-
-    def do_browser_download(self, request, repo, tag, name):
-        with self.store.transaction() as (db, _):
-            if repo not in db["repos"]:
-                raise HTTPError(404, b"Not Found", {"Content-Type": "text/plain"})
-            rel = Store.release_by_tag(db, repo, tag)
-            asset = rel and Store.asset_by_name(db, rel, name)
-            if not asset:
-                raise HTTPError(404, b"Not Found", {"Content-Type": "text/plain"})
-            return Response.redirect(self._storage_url(asset["id"]))
 
     def do_delete_asset(self, request, repo, aid):
         with self.store.transaction() as (db, _):
@@ -390,13 +322,6 @@ class Emulator:
                     status, "<html><body><h1>%d %s</h1></body></html>\n"
                     % (status, http.HTTPStatus(status).phrase),
                     content_type="text/html", note="injected upload failure")
-            if not name:
-                raise HTTPError(422, {
-                    "message": "Validation Failed",
-                    "errors": [{"resource": "ReleaseAsset",
-                                "code": "missing_field", "field": "name"}],
-                    "documentation_url": DOCS +
-                    "/releases/assets#upload-a-release-asset"})
             if Store.asset_by_name(db, rel, name) is not None:
                 raise HTTPError(422, {
                     "message": "Validation Failed",
@@ -430,7 +355,7 @@ class Emulator:
                                  content_type="application/xml")
         with self.store.transaction() as (db, faults):
             asset = db["assets"].get(str(aid))
-            if asset is None or asset["state"] != "uploaded":
+            if asset is None:
                 return Response.text(404, "<Error><Code>NoSuchKey</Code>"
                                      "</Error>", content_type="application/xml")
             asset["download_count"] += 1
@@ -480,21 +405,8 @@ class Emulator:
     def do_graphql(self, request):
         body = request.read_body()
         with self.store.transaction() as (db, _):
-            try:
-                login = self.authenticate(db, request.headers)
-            except HTTPError as e:
-                if e.body.get("message") == "Bad credentials":
-                    raise
-                raise HTTPError(401, {"message": "This endpoint requires you "
-                                      "to be authenticated.",
-                                      "documentation_url": DOCS +
-                                      "/overview/resources-in-the-rest-api"
-                                      "#authentication"})
-            try:
-                payload = json.loads(body or b"{}")
-            except ValueError:
-                raise HTTPError(400, {"message": "Problems parsing JSON",
-                                      "documentation_url": DOCS})
+            login = self.authenticate(db, request.headers)
+            payload = json.loads(body or b"{}")
             request.graphql = payload
             return Response.json(200, self._graphql_answer(
                 db, login, payload.get("query") or "",
@@ -569,20 +481,8 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         pass
 
     def read_body(self):
-        if self._body is not None:
-            return self._body
-        if self.headers.get("Transfer-Encoding", "").lower() == "chunked":
-            chunks = []
-            while True:
-                size = int(self.rfile.readline().split(b";")[0].strip(), 16)
-                if size == 0:
-                    while self.rfile.readline() not in (b"\r\n", b"\n", b""):
-                        pass
-                    break
-                chunks.append(self.rfile.read(size))
-                self.rfile.readline()
-            self._body = b"".join(chunks)
-        else:
+        """The request's body; gh sends every one with its length."""
+        if self._body is None:
             self._body = self.rfile.read(int(self.headers.get(
                 "Content-Length") or 0))
         return self._body
@@ -608,7 +508,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             response = Response.json(500, {"message": "emulator error: %r"
                                            % (e,)})
         # Always consume the request body so the connection stays usable.
-        if self.command in ("POST", "PUT", "PATCH"):
+        if self.command == "POST":
             try:
                 self.read_body()
             except (OSError, ValueError):
@@ -632,8 +532,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         if response.declared_length is not None:
             self.send_header("Connection", "close")
         self.end_headers()
-        if self.command != "HEAD":
-            self.wfile.write(response.body)
+        self.wfile.write(response.body)
         self.wfile.flush()
         if response.declared_length is not None:
             self.close_connection = True
@@ -643,18 +542,12 @@ class _Handler(http.server.BaseHTTPRequestHandler):
                 pass
 
     def _log_entry(self, response):
-        auth = self.headers.get("Authorization")
         entry = {
             "method": self.command, "path": self.path_only,
             "query": dict(urllib.parse.parse_qsl(self.query,
                                                  keep_blank_values=True)),
             "status": response.status,
             "accept": self.headers.get("Accept"),
-            "content_type": self.headers.get("Content-Type"),
-            "authorization": bool(auth),
-            "user_agent": self.headers.get("User-Agent"),
-            "request_bytes": len(self._body) if self._body is not None else 0,
-            "response_bytes": len(response.body),
         }
         if response.status in (301, 302):
             entry["location"] = response.headers.get("Location")
@@ -665,7 +558,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             entry["fault"] = response.note
         return entry
 
-    do_GET = do_POST = do_DELETE = do_PATCH = do_PUT = do_HEAD = _serve
+    do_GET = do_POST = do_DELETE = _serve
 
 
 class _RequestView:

@@ -19,7 +19,6 @@ faults and read the log either way.
 import contextlib
 import datetime
 import fcntl
-import hashlib
 import json
 import os
 import threading
@@ -148,8 +147,7 @@ class Store:
 
     # ---------------------------------------------------- state mutations
 
-    def create_release(self, db, repo, tag, name=None, draft=False,
-                       prerelease=False):
+    def create_release(self, db, repo, tag, draft=False):
         if repo not in db["repos"]:
             raise KeyError("unknown repository %s" % repo)
         if self.release_by_tag(db, repo, tag):
@@ -157,22 +155,21 @@ class Store:
         rid = self.new_id(db)
         now = _now()
         rel = {"id": rid, "repo": repo, "tag_name": tag,
-               "name": tag if name is None else name, "draft": draft,
-               "prerelease": prerelease, "created_at": now,
+               "name": tag, "draft": draft,
+               "prerelease": False, "created_at": now,
                "published_at": None if draft else now, "body": "",
                "target_commitish": "qlbs", "assets": []}
         db["releases"][str(rid)] = rel
         return rel
 
     def add_asset(self, db, release, name, data, content_type,
-                  uploader, label="", state="uploaded"):
+                  uploader, label=""):
         aid = self.new_id(db)
         now = _now()
         asset = {"id": aid, "release_id": release["id"], "name": name,
                  "label": label, "content_type": content_type,
-                 "size": len(data), "state": state, "download_count": 0,
+                 "size": len(data), "state": "uploaded", "download_count": 0,
                  "created_at": now, "updated_at": now, "uploader": uploader,
-                 "sha256": hashlib.sha256(data).hexdigest(),
                  "jammed": False}
         with open(self.blob_path(aid), "wb") as f:
             f.write(data)
