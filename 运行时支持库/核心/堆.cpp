@@ -246,7 +246,7 @@ static 堆块 取得堆块(uint64_t 槽数) {
   堆块 块 = 备用块;
   备用块 = {nullptr, nullptr, 0};
   if (块.开始 && 槽数 <= static_cast<uint64_t>(块.预留结束 - 块.开始) && 提交(&块, 块字节(槽数))) {
-    memset(块.开始, 0, 备用块待清字节);
+    memset(static_cast<void*>(块.开始), 0, 备用块待清字节);
     return 块;
   }
   if (块.开始) 释放堆块(块);
@@ -300,13 +300,18 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
 
 
 // Which bound stopped the block, and the setting that moves it.
-static void 说明堆上限() {
+int 锦码_写堆上限说明(char* 缓冲, size_t 大小) {
   uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
   if (预留槽数 >= 最大堆大小)
-    fprintf(stderr, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n", 兆字节数(最大堆大小));
-  else
-    fprintf(stderr, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高\n",
-            兆字节数(预留槽数), 兆字节数(最大堆大小));
+    return snprintf(缓冲, 大小, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高", 兆字节数(最大堆大小));
+  return snprintf(缓冲, 大小, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高",
+                  兆字节数(预留槽数), 兆字节数(最大堆大小));
+}
+
+static void 说明堆上限() {
+  char 说明[256];
+  锦码_写堆上限说明(说明, sizeof 说明);
+  fprintf(stderr, "%s\n", 说明);
 }
 
 static void 打印堆状态() {
@@ -349,6 +354,25 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数) {
 bool 锦码_腾出堆串空间(uint64_t 字节数) {
   uint64_t 槽数 = 堆串槽数(字节数 + 1);
   return 槽数 <= 槽数之差(锦码_当前分配指针, 当前堆结束) || 锦码_尝试扩展当前堆(槽数);
+}
+
+void 锦码_清零堆区(char* 从, uint64_t 字节数) {
+  uint64_t 首页 = 按页取整(reinterpret_cast<uint64_t>(从));
+  uint64_t 尾页 = (reinterpret_cast<uint64_t>(从) + 字节数) / 页大小() * 页大小();
+  if (尾页 <= 首页) {
+    memset(从, 0, 字节数);
+    return;
+  }
+  char* 首 = reinterpret_cast<char*>(首页);
+  char* 尾 = reinterpret_cast<char*>(尾页);
+  memset(从, 0, static_cast<size_t>(首 - 从));
+  memset(尾, 0, static_cast<size_t>(从 + 字节数 - 尾));
+  void* p = mmap(首, 尾页 - 首页, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  if (p == MAP_FAILED)
+    memset(首, 0, 尾页 - 首页);
+  else
+    建议大页(reinterpret_cast<char*>(当前块.开始), static_cast<uint64_t>(首 - reinterpret_cast<char*>(当前块.开始)),
+             static_cast<uint64_t>(尾 - reinterpret_cast<char*>(当前块.开始)));
 }
 
 锦码值 封存堆串(uint64_t 长度) {

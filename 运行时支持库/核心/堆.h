@@ -49,6 +49,9 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 // The heap-exhausted stop, naming the limit that was reached and the
 // setting that raises it.
 [[noreturn]] void 锦码_堆空间用尽();
+// That limit and setting as the stop names them, in one line without its
+// newline; snprintf's count.
+int 锦码_写堆上限说明(char* 缓冲, size_t 大小);
 
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero).
@@ -76,6 +79,9 @@ inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分
 inline char* 堆串可写尽头() { return reinterpret_cast<char*>(当前堆结束); }
 bool 锦码_腾出堆串空间(uint64_t 字节数);
 锦码值 封存堆串(uint64_t 长度);
+// Bytes written above the allocation pointer and given up read as zero
+// again; the memory of their whole pages goes back to the system.
+void 锦码_清零堆区(char* 从, uint64_t 字节数);
 
 inline 锦码值 新元组(std::initializer_list<锦码值> 元素值) {
   uint64_t n = 元素值.size();
