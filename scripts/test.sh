@@ -62,10 +62,11 @@ unit_tests_in() {
 }
 
 # The sanitizers' allocator reports an impossible size itself unless told to
-# return null, as the platform's allocator does.
+# return null, as the platform's allocator does. Fortified C library calls
+# would bypass the sanitizers' checks of the same calls.
 sanitized_unit_tests() {
   ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    unit_tests_in build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    unit_tests_in build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQL_HARDENING=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 }
 

@@ -246,7 +246,7 @@ static 堆块 取得堆块(uint64_t 槽数) {
   堆块 块 = 备用块;
   备用块 = {nullptr, nullptr, 0};
   if (块.开始 && 槽数 <= static_cast<uint64_t>(块.预留结束 - 块.开始) && 提交(&块, 块字节(槽数))) {
-    memset(块.开始, 0, 备用块待清字节);
+    memset(static_cast<void*>(块.开始), 0, 备用块待清字节);
     return 块;
   }
   if (块.开始) 释放堆块(块);

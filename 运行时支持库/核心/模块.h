@@ -155,7 +155,8 @@ constexpr 锦码柯里入口 锦码_服务柯里入口() {
 }
 template <auto 体>
 constexpr 锦码柯里入口 锦码_体柯里入口() {
-  return 锦码_柯里入口<锦码入口<体>, &锦码_直接进入<体>, 锦码_体元数<体>>();
+  static_assert(锦码_体捕获数<体> == 0, "a definition's or 新函数's closure captures nothing");
+  return 锦码_柯里入口<锦码_进入<体>, &锦码_直接进入<体>, 锦码_体元数<体>>();
 }
 
 // A closure of a curried function made outside a definition table: its
@@ -166,7 +167,7 @@ template <函数体 入口, 函数体 直接入口, int 实参数>
     static const bool 已登记 = (锦码_登记直接入口(入口, 直接入口, 实参数), true);
     (void)已登记;
   }
-  return 新闭包(入口);
+  return 锦码_新闭包(入口);
 }
 
 // A closure that forwards its arguments to 服务 (for tests).
@@ -209,7 +210,8 @@ constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
 template <auto 体>
 constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
   static_assert(锦码_体元数<体> == 1, "an evaluated definition's body takes the null value");
-  return {名字, 槽, 定义做法::求值, 锦码入口<体>};
+  static_assert(锦码_体捕获数<体> == 0, "an evaluated definition's body captures nothing");
+  return {名字, 槽, 定义做法::求值, 锦码_进入<体>};
 }
 
 struct 锦码_常量做法 {

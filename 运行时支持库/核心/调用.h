@@ -6,7 +6,7 @@
 // of protothreads:
 //
 //   // 列长度 list: the number of its cells.
-//   static 跳转 长度体(锦码帧<1> 帧) {          // one argument
+//   static 跳转 长度体(锦码帧<1> 帧) {          // one argument, no captures
 //     锦码体开始(实参名(列), 局部名(剩余, 计数));
 //     局部(剩余) = 实参(列);
 //     局部(计数) = 整数值(0);
@@ -18,14 +18,23 @@
 //     锦码体结束;
 //   }
 //
-// Rules, each enforced by the compiler:
-//  * The frame's template argument is the body's arity; 实参名 names every
-//    argument, 局部名 every local slot, 捕获名 (an optional third list) the
-//    captures of a closure made with 新闭包. 局部, 实参 and 捕获 take only
-//    those names, so no index can reach past the body's own slots.
+// Rules, each enforced by the compiler (tests/compile_fail/ holds a case of
+// each):
+//  * The frame's template arguments are the body's arity and its number of
+//    captures; 实参名 names every argument, 局部名 every local slot, 捕获名 (an
+//    optional third list) every capture. 局部, 实参 and 捕获 take only those
+//    names, so no index can reach past the body's own slots.
+//  * A closure is made from a body only by 新闭包<体>(captures...), which
+//    takes a one-argument body and exactly the captures its frame declares,
+//    or by 新函数<体> and the definition rows, which curry a body of any arity
+//    that captures nothing.
 //  * Every value that must survive a call lives in a frame slot. After a
-//    call returns, a collection may have moved every heap object; an
-//    initialised C++ local whose scope spans a call site does not compile.
+//    call returns, a collection may have moved every heap object; a 锦码值
+//    local, initialised or not, and an initialised local of any type whose
+//    scope spans a call site do not compile (the resume label would jump past
+//    its initialisation). An uninitialised local of a scalar type (an
+//    integer, a pointer) is beyond the compiler's reach: the rule is the
+//    author's there.
 //  * No call site inside a nested `switch`: its resume label would belong to
 //    the inner switch. The resume labels have a type of their own, which no
 //    other switch accepts.
@@ -165,7 +174,7 @@ inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实�
 inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
   typedef uint64_t 双字 __attribute__((vector_size(16)));
   双字 两半 = {值.载荷, 值.标签};
-  std::memcpy(槽, &两半, sizeof 两半);
+  std::memcpy(static_cast<void*>(槽), &两半, sizeof 两半);
 }
 
 // The caller reads its result slot whole as soon as it resumes, so the
@@ -186,13 +195,18 @@ inline void 锦码_清空槽位(锦码值* 首槽, int 槽数) {
 // ---------------------------------------------------------------------------
 // Writing a body
 // ---------------------------------------------------------------------------
-// A body's view of its frame. The arity is part of the type, so a definition
-// reads it from the body's signature; 入口 is the body's own entry, where it
+// A body's view of its frame. The arity and the number of captures are part
+// of the type, so a definition and a closure's maker read them from the
+// body's signature: `锦码帧<2>` takes two arguments, `锦码帧<1, 3>` one
+// argument and three captures. 入口 is the body's own entry, where it
 // resumes after a call.
-template <int 实参个数>
+template <int 实参个数, int 捕获个数 = 0>
 struct 锦码帧 {
   static_assert(实参个数 >= 1 && 实参个数 <= 15, "a body takes one to fifteen arguments");
+  static_assert(捕获个数 == 0 || 实参个数 == 1, "a curried body's captures are its arguments");
+  static_assert(捕获个数 >= 0 && 捕获个数 <= 15, "a closure captures at most fifteen values");
   static constexpr int 实参数 = 实参个数;
+  static constexpr int 捕获数 = 捕获个数;
   锦码值* 槽;
   函数体 入口;
   operator 锦码值*() const { return 槽; }
@@ -200,13 +214,18 @@ struct 锦码帧 {
 
 template <typename 体类型>
 struct 锦码_体签名;
-template <int N>
-struct 锦码_体签名<跳转 (*)(锦码帧<N>)> {
-  static constexpr int 实参数 = N;
+template <int N, int C>
+struct 锦码_体签名<跳转 (*)(锦码帧<N, C>)> {
+  using 帧类型 = 锦码帧<N, C>;
 };
-// The arity of a body, read from its signature.
+// The frame type of a body, its arity and its number of captures, read from
+// its signature.
 template <auto 体>
-inline constexpr int 锦码_体元数 = 锦码_体签名<decltype(体)>::实参数;
+using 锦码_体帧 = typename 锦码_体签名<decltype(体)>::帧类型;
+template <auto 体>
+inline constexpr int 锦码_体元数 = 锦码_体帧<体>::实参数;
+template <auto 体>
+inline constexpr int 锦码_体捕获数 = 锦码_体帧<体>::捕获数;
 
 // Where the compiler guarantees tail calls (clang's musttail), a body's entry
 // jumps straight to the next body instead of returning to the dispatch loop:
@@ -243,7 +262,7 @@ extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
 // entered by the jump, returns the null body that ends the loop.
 template <auto 体>
 跳转 锦码_直接进入(锦码值* 帧) {
-  跳转 下一步 = 体(锦码帧<锦码_体元数<体>>{帧, &锦码_直接进入<体>});
+  跳转 下一步 = 体(锦码_体帧<体>{帧, &锦码_直接进入<体>});
 #if defined(锦码_保证尾调用)
   [[clang::musttail]] return 下一步.代码(下一步.帧);
 #else
@@ -276,9 +295,6 @@ template <auto 体>
 // entered directly, others after their arguments have been laid out.
 template <auto 体>
 inline constexpr 函数体 锦码_进入 = 锦码_体元数<体> == 1 ? &锦码_直接进入<体> : &锦码_柯里进入<体>;
-
-template <auto 体>
-inline constexpr 函数体 锦码入口 = 锦码_进入<体>;
 
 // Resume labels. The switch over them is the body's own; a case label of this
 // type inside any other switch is ill-formed.
@@ -315,8 +331,7 @@ consteval int 锦码_槽名() {
   锦码_名单(本体捕获 __VA_OPT__(, 锦码_展开 __VA_ARGS__));                                         \
   static_assert(本体实参_个数 == decltype(帧)::实参数, "实参名 names exactly the frame's arguments");  \
   static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");                              \
-  static_assert(本体捕获_个数 == 0 || decltype(帧)::实参数 == 1,                                     \
-                "a curried body's captures are its arguments");                                     \
+  static_assert(本体捕获_个数 == decltype(帧)::捕获数, "捕获名 names exactly the frame's captures");   \
   [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                 \
   [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;            \
   if (整数(帧[序数槽]) == 入口序数) goto 锦码_入口;                                                 \
@@ -381,13 +396,26 @@ consteval bool 锦码_一元体() {
 // ---------------------------------------------------------------------------
 // Closures
 // ---------------------------------------------------------------------------
-inline 锦码值 新闭包(函数体 体, std::initializer_list<锦码值> 捕获值 = {}) {
+// A closure of the code 体 with the values it captures, for the runtime's
+// own closures, whose code is an entry already made.
+inline 锦码值 锦码_新闭包(函数体 体, std::initializer_list<锦码值> 捕获值 = {}) {
   uint64_t n = 1 + 捕获值.size();
   锦码值* 槽 = 分配槽位(n);
   槽[0] = 函数指针(体);
   uint64_t i = 1;
   for (锦码值 v : 捕获值) 槽[i++] = v;
   return 元组引用(槽, n);
+}
+
+// A closure of a one-argument body with its captures, in the order of the
+// body's 捕获名; the body's frame type says how many it takes. A body of
+// several arguments is a curried function, made with 新函数.
+template <auto 体, typename... 值>
+inline 锦码值 新闭包(值... 捕获值) {
+  static_assert(锦码_体元数<体> == 1, "新闭包 makes a closure of a one-argument body; 新函数 makes a curried function");
+  static_assert(sizeof...(值) == 锦码_体捕获数<体>, "新闭包 takes exactly the captures the body's frame declares");
+  static_assert((std::is_same_v<值, 锦码值> && ...), "a closure captures values");
+  return 锦码_新闭包(锦码_进入<体>, {捕获值...});
 }
 
 inline void 锦码_检查入口序数(锦码值* 帧) {
