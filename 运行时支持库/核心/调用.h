@@ -133,11 +133,15 @@ inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数�
   被调帧[序数槽] = 整数值(入口序数);
 }
 
+// A frame's own ordinal is an integer from the moment the frame is built,
+// and only ever replaced by another: a new state needs its payload alone.
+inline void 锦码_置序数(锦码值* 帧, int64_t 序数) { 帧[序数槽].载荷 = static_cast<uint64_t>(序数); }
+
 // A tail call keeps the frame's caller and return: the arguments are values
 // already taken, so the rest of the frame is the callee's to fill.
 inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
   帧[结果槽] = 空值();
-  帧[序数槽] = 整数值(入口序数);
+  锦码_置序数(帧, 入口序数);
   帧[闭包槽] = 闭包;
 }
 
@@ -184,7 +188,7 @@ inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
 inline 跳转 锦码_返回(锦码值* 帧, 锦码值 结果值) {
   锦码值* 调用者 = 槽址(帧[调用者槽]);
   锦码_整槽写入(&调用者[结果槽], 结果值);
-  调用者[序数槽] = 整数值(整数(帧[返回序数槽]));
+  锦码_置序数(调用者, 整数(帧[返回序数槽]));
   return {reinterpret_cast<函数体>(帧[返回体槽].载荷), 调用者};
 }
 
