@@ -8,7 +8,7 @@
 // Builds 列数 lists of 1000 cells each; every list replaces one of the 64
 // slots of the live 窗口 (an array), so about 64000 cells stay live while
 // the rest becomes garbage.
-static 跳转 分配循环体(锦码帧<1> 帧) {
+static 跳转 分配循环体(锦码帧<1, 2> 帧) {
   锦码体开始(实参名(列数), 局部名(已建列数), 捕获名(窗口, 逐列调用));
   局部(已建列数) = 整数值(0);
   while (整数(局部(已建列数)) < 整数(实参(列数))) {
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   uint64_t 回收前 = 锦码_垃圾回收次数();
   double 用时 = 最佳用时(3, [&] {
     锦码值* 窗口 = 分配槽位(64);
-    锦码值 循环 = 新闭包(锦码入口<分配循环体>, {元组引用(窗口, 64), 新闭包(锦码入口<恒等体>)});
+    锦码值 循环 = 新闭包<分配循环体>(元组引用(窗口, 64), 新闭包<恒等体>());
     锦码_调用闭包(循环, {整数值(列数)});
   });
   uint64_t 回收次数 = (锦码_垃圾回收次数() - 回收前) / 3;

@@ -1,29 +1,72 @@
 # Installation rules and the Debian package: `cpack -G DEB` in the build
 # folder makes build/qelun-release-tool_<version>_<arch>.deb with the tool in
-# /usr/bin, its manual page in section 1 and the README and licence in
-# /usr/share/doc/qelun-release-tool/.
+# /usr/bin, its manual page in section 1, and the README, the changelog and
+# the copyright file in /usr/share/doc/qelun-release-tool/.
+# The package meets lintian --pedantic; packaging/debian/lintian-overrides
+# says why two of its tags do not apply.
 include(GNUInstallDirs)
 
 set(QL_PACKAGE_NAME qelun-release-tool)
 set(QL_MANUAL_PAGE ql发布连续自举包.1)
 set(QL_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QL_PACKAGE_NAME})
+set(QL_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(QL_PACKAGE_MAINTAINER "锦码 maintainers <maintainers@users.noreply.c-seed-173a409d.example>"
+  CACHE STRING "The Maintainer field of the Debian package")
+set(QL_PACKAGE_HOMEPAGE https://github.com/qelun-lang/qelun)
 
 install(TARGETS qelun_release_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-# Debian keeps manual pages compressed at the highest level, without the
-# file's name and time stamp, so that two builds give the same bytes.
+# ql_debian_gzip(SOURCE NAME): compresses SOURCE into the build folder as
+# NAME.gz, as Debian keeps manual pages and documents: at the highest level,
+# without the file's name and time stamp, so that two builds give the same
+# bytes. Adds NAME.gz to the files the build makes.
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${QL_MANUAL_PAGE}.gz
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/docs/${QL_MANUAL_PAGE} ${CMAKE_BINARY_DIR}/${QL_MANUAL_PAGE}
-  COMMAND ${GZIP_EXECUTABLE} -9nf ${CMAKE_BINARY_DIR}/${QL_MANUAL_PAGE}
-  DEPENDS ${CMAKE_SOURCE_DIR}/docs/${QL_MANUAL_PAGE}
-  VERBATIM)
-add_custom_target(manual_page ALL DEPENDS ${CMAKE_BINARY_DIR}/${QL_MANUAL_PAGE}.gz)
-install(FILES ${CMAKE_BINARY_DIR}/${QL_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+function(ql_debian_gzip source name)
+  set(copy ${CMAKE_BINARY_DIR}/debian-files/${name})
+  add_custom_command(OUTPUT ${copy}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${copy}
+    COMMAND ${GZIP_EXECUTABLE} -9nf ${copy}
+    DEPENDS ${source}
+    VERBATIM)
+  set_property(GLOBAL APPEND PROPERTY QL_DEBIAN_GZIPPED ${copy}.gz)
+endfunction()
 
-install(FILES README.md DESTINATION ${QL_PACKAGE_DOCDIR})
-# Debian's name for the licence file.
-install(FILES LICENSE DESTINATION ${QL_PACKAGE_DOCDIR} RENAME copyright)
+ql_debian_gzip(${CMAKE_SOURCE_DIR}/docs/${QL_MANUAL_PAGE} ${QL_MANUAL_PAGE})
+install(FILES ${CMAKE_BINARY_DIR}/debian-files/${QL_MANUAL_PAGE}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+ql_debian_gzip(${CMAKE_SOURCE_DIR}/README.md README.md)
+install(FILES ${CMAKE_BINARY_DIR}/debian-files/README.md.gz DESTINATION ${QL_PACKAGE_DOCDIR})
+# The project packages itself, so the package is Debian's kind "native": its
+# version has no Debian revision and its changelog is changelog.gz.
+ql_debian_gzip(${QL_DEBIAN_DIR}/changelog changelog)
+install(FILES ${CMAKE_BINARY_DIR}/debian-files/changelog.gz DESTINATION ${QL_PACKAGE_DOCDIR})
+get_property(gzipped GLOBAL PROPERTY QL_DEBIAN_GZIPPED)
+add_custom_target(debian_files ALL DEPENDS ${gzipped})
+
+# The newest entry of the changelog must be for the version packaged.
+file(STRINGS ${QL_DEBIAN_DIR}/changelog newest_entry LIMIT_COUNT 1 ENCODING UTF-8)
+if(NOT newest_entry MATCHES "^${QL_PACKAGE_NAME} \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/debian/changelog: the newest entry (${newest_entry}) is not for "
+                      "${PROJECT_VERSION}: add an entry for it")
+endif()
+
+# The copyright file in Debian's machine-readable format, carrying LICENSE
+# word for word: the maintainers change the licence there, and its short
+# name and the copyright line here.
+set(QL_COPYRIGHT "2026 the 锦码 (qelun) project maintainers")
+set(QL_LICENSE_NAME all-rights-reserved)
+file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE license_lines ENCODING UTF-8)
+set(QL_LICENSE_TEXT "")
+foreach(line IN LISTS license_lines)
+  if(line STREQUAL "")
+    set(line ".")
+  endif()
+  string(APPEND QL_LICENSE_TEXT " ${line}\n")
+endforeach()
+string(REGEX REPLACE "\n$" "" QL_LICENSE_TEXT "${QL_LICENSE_TEXT}")
+configure_file(${QL_DEBIAN_DIR}/copyright.in ${CMAKE_BINARY_DIR}/debian-files/copyright @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/debian-files/copyright DESTINATION ${QL_PACKAGE_DOCDIR})
+install(FILES ${QL_DEBIAN_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+  RENAME ${QL_PACKAGE_NAME})
 
 # The transliteration opens whichever ICU it finds at run time and falls back
 # to plain ASCII without one, so ICU is recommended, not required: the
@@ -36,9 +79,6 @@ if(ICU_FOUND)
 else()
   message(STATUS "ICU not found: the Debian package recommends no ICU")
 endif()
-
-set(QL_PACKAGE_MAINTAINER "锦码 maintainers <maintainers@users.noreply.c-seed-173a409d.example>"
-  CACHE STRING "The Maintainer field of the Debian package")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${QL_PACKAGE_NAME})
@@ -55,10 +95,11 @@ continuous-bootstrap, replaced after a backup and verified byte for byte.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://github.com/qelun-lang/qelun)
-# The commands the tool runs; cpack-project-config.cmake adds the libraries
-# the built binary needs, found by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, tar, gh, make")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QL_PACKAGE_HOMEPAGE})
+# The commands the tool runs, but tar: an essential package, always installed.
+# cpack-project-config.cmake adds the libraries the built binary needs, found
+# by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "git, gh, make")
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack-project-config.cmake)
 set(CPACK_QL_TOOL_FILE ${CMAKE_BINARY_DIR}/ql发布连续自举包)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the in-process unit
 # tests and the end-to-end runs of the built tool in sandboxes. Then the
-# unit tests again in four more builds, each in a directory of its own: an
-# optimised Release build with g++; clang with the address and
-# undefined-behaviour sanitizers (where the evaluation order of arguments
-# differs from g++'s, and a stale heap pointer is caught); g++ with Linux's
-# fast paths off, so the runtime takes the POSIX fallbacks other systems
-# build; and clang 19 with libc++, which also compiles the bodies that must
-# not compile and the runtime's macOS branches.
+# unit tests again in five more builds, each in a directory of its own: an
+# optimised Release build with g++; an unoptimised one (-O0, where every
+# transfer between bodies goes through the dispatch loop alone); clang with
+# the address and undefined-behaviour sanitizers (where the evaluation order
+# of arguments differs from g++'s, and a stale heap pointer is caught); g++
+# with Linux's fast paths off, so the runtime takes the POSIX fallbacks other
+# systems build; and clang 19 with libc++, which also compiles the bodies
+# that must not compile and the runtime's macOS branches.
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
@@ -74,15 +75,17 @@ libcxx_tests() {
 }
 
 # The sanitizers' allocator reports an impossible size itself unless told to
-# return null, as the platform's allocator does.
+# return null, as the platform's allocator does. Fortified C library calls
+# would bypass the sanitizers' checks of the same calls.
 sanitized_unit_tests() {
   ASAN_OPTIONS=allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    unit_tests_in build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    unit_tests_in build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DQL_HARDENING=OFF \
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 }
 
 phase "构建并运行全部测试：build" build_and_run_all_tests
 phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
+phase "单元测试：build-O0" unit_tests_in build-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-sanitized" sanitized_unit_tests
 # Every POSIX fallback of a Linux fast path, as other systems build them.
 phase "单元测试：build-posix-fallbacks" unit_tests_in build-posix-fallbacks -DQELUN_LINUX_FAST_PATHS=OFF

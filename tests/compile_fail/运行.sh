@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Compiles each bad body of 坏帧槽.cpp and expects the compiler to reject it
-# with its own diagnostic; the well-formed variant must compile.
+# Compiles each bad body or closure of 坏帧槽.cpp and expects the compiler to
+# reject it with its own diagnostic (g++'s or clang's wording, either); the
+# well-formed variant must compile.
 # Usage: 运行.sh <c++ compiler> <source root> [the build's compiler flags...]
 set -u
 cxx=$1 root=$2
@@ -27,5 +28,11 @@ done <<'CASES'
 3|frame slots are named
 4|实参名 names exactly the frame's arguments
 5|锦码_续点
+6|jump to case label|cannot jump from switch statement to this case label
+7|jump to case label|cannot jump from switch statement to this case label
+8|新闭包 makes a closure of a one-argument body
+9|捕获名 names exactly the frame's captures
+10|新闭包 takes exactly the captures the body's frame declares
+11|a definition's or 新函数's closure captures nothing
 CASES
 exit $failed

@@ -3,9 +3,12 @@
 The package is made once into a temporary folder and unpacked there; the tests
 read its listing and control fields with dpkg-deb, run the unpacked tool and
 render the unpacked manual page with man, so that a broken install rule, a
-missing dependency or a manual page with warnings fails.
+missing dependency or a manual page with warnings fails. Where lintian is
+installed, it must find nothing to say with --pedantic beyond the overrides
+for the tool's name.
 """
 
+import gzip
 import os
 import re
 import shutil
@@ -29,14 +32,20 @@ EXPECTED = {
     "usr/share/": "drwxr-xr-x",
     "usr/share/doc/": "drwxr-xr-x",
     f"usr/share/doc/{PACKAGE}/": "drwxr-xr-x",
-    f"usr/share/doc/{PACKAGE}/README.md": "-rw-r--r--",
+    f"usr/share/doc/{PACKAGE}/README.md.gz": "-rw-r--r--",
+    f"usr/share/doc/{PACKAGE}/changelog.gz": "-rw-r--r--",
     f"usr/share/doc/{PACKAGE}/copyright": "-rw-r--r--",
+    "usr/share/lintian/": "drwxr-xr-x",
+    "usr/share/lintian/overrides/": "drwxr-xr-x",
+    f"usr/share/lintian/overrides/{PACKAGE}": "-rw-r--r--",
     "usr/share/man/": "drwxr-xr-x",
     "usr/share/man/man1/": "drwxr-xr-x",
     MANUAL: "-rw-r--r--",
 }
 
-NEEDED = ["dpkg-deb", "cpack", "man"]
+NEEDED = ["dpkg-deb", "cpack", "man", "readelf"]
+SOURCE_ROOT = Path(__file__).resolve().parent.parent.parent
+DOC = f"usr/share/doc/{PACKAGE}"
 
 
 def run(argv, **kw):
@@ -99,8 +108,10 @@ class Package(unittest.TestCase):
 
     def test_dependencies_are_the_libraries_and_the_commands_the_tool_runs(self):
         depends = relations(field("Depends"))
-        for command in ("git", "tar", "gh", "make"):
+        for command in ("git", "gh", "make"):
             self.assertEqual(depends.get(command), command, depends)
+        # Essential, so always installed; Debian forbids naming it.
+        self.assertNotIn("tar", depends)
         # From the binary: at least the C library, with a version.
         self.assertRegex(depends.get("libc6", ""), r"\Alibc6 \(>= [0-9.]+\)\Z", depends)
         recommends = relations(field("Recommends"))
@@ -125,6 +136,41 @@ class Package(unittest.TestCase):
         for variable in ("QL_GC_INITIAL_HEAP_SIZE_MB", "QL_GC_MAX_HEAP_SIZE_MB", "QL_GC_INITIAL_STACK_SIZE_MB",
                          "QL_GC_DEBUG_FLAG"):
             self.assertIn(variable, p.stdout)
+
+    def test_documents_are_compressed_and_match_their_sources(self):
+        self.assertEqual(gzip.decompress((ROOT / DOC / "README.md.gz").read_bytes()),
+                         (SOURCE_ROOT / "README.md").read_bytes())
+        changelog = gzip.decompress((ROOT / DOC / "changelog.gz").read_bytes()).decode("utf-8")
+        newest = changelog.splitlines()[0]
+        self.assertEqual(newest, f"{PACKAGE} ({field('Version')}) unstable; urgency=medium")
+
+    def test_copyright_is_machine_readable_and_carries_the_licence_word_for_word(self):
+        header, files = (ROOT / DOC / "copyright").read_text(encoding="utf-8").split("\n\n")
+        self.assertRegex(header, r"\AFormat: https://www\.debian\.org/doc/packaging-manuals/copyright-format/1\.0/\n")
+        fields = dict(re.findall(r"(?m)^([A-Za-z-]+): (.*)$", files))
+        self.assertEqual(fields["Files"], "*")
+        self.assertIn("Copyright", fields)
+        body = re.search(r"(?ms)^License: [^\n]+\n(.*)", files).group(1)
+        # Continuation lines: one space in front, and " ." for an empty line.
+        licence = "".join("\n" if line == " ." else line[1:] + "\n" for line in body.splitlines())
+        self.assertEqual(licence, (SOURCE_ROOT / "LICENSE").read_text(encoding="utf-8"))
+
+    def test_tool_is_built_with_debian_hardening(self):
+        tool = str(ROOT / "usr/bin" / TOOL)
+        segments = run(["readelf", "-lW", tool]).stdout
+        self.assertIn("GNU_RELRO", segments)
+        imports = set(re.findall(r"\bUND (\w+)", run(["readelf", "--dyn-syms", "-W", tool]).stdout))
+        self.assertIn("__stack_chk_fail", imports, "no stack protector")
+        self.assertTrue(any(re.fullmatch(r"__\w+_chk", name) for name in imports), "no fortified call")
+
+    @unittest.skipIf(shutil.which("lintian") is None, "lintian is not installed (scripts/setup.sh installs it)")
+    def test_lintian_finds_nothing_but_the_overridden_name(self):
+        p = run(["lintian", "--pedantic", "--display-info", "--show-overrides", "--no-tag-display-limit", str(DEB)])
+        tags = [line for line in p.stdout.splitlines() if re.match(r"[EWIPO]: ", line)]
+        complaints = [t for t in tags if t[0] in "EWP" or re.match(r"I: \S+ hardening-(?!no-bindnow)", t)]
+        self.assertEqual(complaints, [], p.stdout)
+        overridden = sorted(t.split()[2] for t in tags if t.startswith("O: "))
+        self.assertEqual(overridden, ["file-name-ends-in-whitespace", "file-name-in-PATH-is-not-ASCII"])
 
     def test_man_finds_the_page_by_the_tool_name_in_section_1(self):
         p = run(["man", "-M", str(ROOT / "usr/share/man"), "-w", TOOL], env=dict(os.environ, **MAN_ENV))

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "传输控制协议测试.h"
+#include "测试环境.h"
 #include "标准库/网络/超文本传输协议.h"
 #include "运行时支持库/核心/序列.h"
 
@@ -101,11 +103,13 @@ int 等待其一(int 甲, int 乙, int 毫秒) {
 // the system's sockets, never the managed heap. 应答 reads the request up
 // to its empty line (so closing never resets the connection over unread
 // data) and sends the text, one byte per interval when one is given; 沉默
-// reads the request and never answers; 即关 closes as soon as it accepts.
+// reads the request and never answers; 即关 closes as soon as it accepts;
+// 无尽 sends the text and then a body that never ends, until the client
+// closes.
 // Every wait is bounded; the destructor stops the thread and waits for it.
 class 单次服务器 {
  public:
-  enum 做法 { 应答, 沉默, 即关 };
+  enum 做法 { 应答, 沉默, 即关, 无尽 };
 
   explicit 单次服务器(std::string 应答文本, 做法 行为 = 应答, int 逐字节间隔毫秒 = 0)
       : 应答文本_(std::move(应答文本)), 行为_(行为), 间隔_(逐字节间隔毫秒) {
@@ -152,6 +156,7 @@ class 单次服务器 {
         等待其一(停止_[0], 停止_[0], 30000);
       else
         发送应答(客户);
+      if (行为_ == 无尽) 无尽发送(客户);
     }
     close(客户);
   }
@@ -174,6 +179,16 @@ class 单次服务器 {
       ssize_t n = send(客户, 应答文本_.data() + 已发, std::min(片长, 应答文本_.size() - 已发), MSG_NOSIGNAL);
       if (n <= 0) return;
       已发 += static_cast<size_t>(n);
+    }
+  }
+
+  // Each wait for room is bounded; a client that closes ends the sending.
+  void 无尽发送(int 客户) {
+    std::string 块(1 << 16, 'x');
+    for (;;) {
+      pollfd 项[2] = {{客户, POLLOUT, 0}, {停止_[0], POLLIN, 0}};
+      if (poll(项, 2, 10000) <= 0 || 项[1].revents) return;
+      if (send(客户, 块.data(), 块.size(), MSG_NOSIGNAL | MSG_DONTWAIT) < 0 && errno != EAGAIN) return;
     }
   }
 
@@ -408,6 +423,28 @@ TEST(超文本传输协议, 确认有事件与中止为) {
   EXPECT_EQ(异常文本(尝试应用(超::中止为, {静态串("停")})), "停");
 }
 
+// 读取完整 on one end of a socket pair whose other end has written 已写 and,
+// with 关闭, closed.
+结局 读完整于(const std::string& 已写, bool 关闭, int64_t 时限毫秒) {
+  int 端[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, 端) != 0) ADD_FAILURE() << strerror(errno);
+  描述符守卫 读端(端[0]), 写端(端[1]);
+  if (send(写端.号, 已写.data(), 已写.size(), 0) != static_cast<ssize_t>(已写.size())) ADD_FAILURE() << "short send";
+  if (关闭) shutdown(写端.号, SHUT_WR);
+  return 尝试应用(超::读取完整, {整数值(读端.号), 整数值(时限毫秒)});
+}
+
+// The whole text until the peer closes, empty lines and all, or the message
+// of the step that fails.
+TEST(超文本传输协议, 读取完整) {
+  结局 全文 = 读完整于("HTTP/1.1 200 OK\r\n\r\nbody\r\n\r\n", true, 1000);
+  ASSERT_FALSE(全文.抛出) << 文本(全文.值);
+  EXPECT_EQ(文本(全文.值), "HTTP/1.1 200 OK\r\n\r\nbody\r\n\r\n");
+  EXPECT_EQ(异常文本(读完整于("", false, 20)), "网络操作超时");
+  EXPECT_EQ(异常文本(读完整于("", false, -2)), std::string("等待网络事件失败：") + strerror(EINVAL));
+  EXPECT_EQ(异常文本(尝试应用(超::读取完整, {整数值(-1), 整数值(1000)})), std::string("读取失败：") + strerror(EINVAL));
+}
+
 // ---------------------------------------------------------------------------
 // Against a real server
 // ---------------------------------------------------------------------------
@@ -530,6 +567,62 @@ TEST(超文本传输协议, 无正文的应答与无效内容长度不核对) {
     单次服务器 服务器(例子.应答);
     EXPECT_EQ(成功响应(请求(例子.方法, 服务器.网址(), "", 5000)).正文, 例子.正文) << 例子.应答;
   }
+}
+
+// The process's peak resident memory so far, in KiB.
+long 峰值常驻千字节() {
+  rusage 用量;
+  getrusage(RUSAGE_SELF, &用量);
+  return 用量.ru_maxrss;
+}
+
+// A body that never ends fills the heap up to its maximum: the request
+// fails with an exception the program catches, naming the limit and the
+// setting that raises it, the connection is closed, the room read into is
+// zero again and the memory stays within the heap's maximum.
+TEST(超文本传输协议, 无尽的正文在最大堆处引发异常) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "16", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  auto 检查 = [] {
+    alarm(120);
+    单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", 单次服务器::无尽);
+    size_t 之前 = 描述符数();
+    long 之前峰值 = 峰值常驻千字节();
+    std::string 消息 = 异常文本(尝试应用(超::获取, {串(服务器.网址())}));
+    服务器.结束();
+    long 增长 = 峰值常驻千字节() - 之前峰值;
+    fprintf(stderr, "%s\n%s %s %s\n", 消息.c_str(), 描述符数() == 之前 ? "描述符已关闭" : "描述符未关闭",
+            分配指针之上全为零() ? "为零" : "不为零", 增长 < (96 << 10) ? "内存有界" : "内存过多");
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0),
+              "\n响应过大，主堆放不下：主堆已达最大堆大小 64\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n"
+              "描述符已关闭 为零 内存有界\n$");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+// Under the default maximum heap the same body passes the string limit
+// first: the exception names the limit. The body is read whole up to it, so
+// the test needs 4 GiB of memory to itself.
+TEST(超文本传输协议, 无尽的正文在字符串长度上限处引发异常) {
+  constexpr uint64_t 所需字节 = UINT64_C(6) << 30;
+  if (static_cast<uint64_t>(sysconf(_SC_AVPHYS_PAGES)) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) < 所需字节)
+    GTEST_SKIP() << "needs 6 GiB of free memory";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto 检查 = [] {
+    alarm(300);
+    单次服务器 服务器("HTTP/1.1 200 OK\r\n\r\n", 单次服务器::无尽);
+    size_t 之前 = 描述符数();
+    std::string 消息 = 异常文本(尝试应用(超::获取, {串(服务器.网址())}));
+    服务器.结束();
+    fprintf(stderr, "%s\n%s %s\n", 消息.c_str(), 描述符数() == 之前 ? "描述符已关闭" : "描述符未关闭",
+            分配指针之上全为零() ? "为零" : "不为零");
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0),
+              "^响应过大，超过字节串长度上限 4294967294 字节\n描述符已关闭 为零\n$");
 }
 
 TEST(超文本传输协议, 写入途中对端关闭) {

@@ -37,6 +37,10 @@
 namespace 标准库::控制::异步 {
 锦码模块声明("标准库/控制/异步", 标准库_控制_异步_各定义);
 
+// 派生可等待 for C++: queues a task running the awaitable operation and
+// returns its handle.
+锦码值 派生可等待服务(锦码值 操作);
+
 // Constructor numbers of 异步任务状态 and 异步步骤.
 enum 任务状态序号 : uint64_t { 待运行序号 = 1, 运行中序号 = 2, 成功序号 = 3, 失败序号 = 4 };
 enum 异步步骤序号 : uint64_t { 步骤完成序号 = 1, 步骤等待序号 = 2 };

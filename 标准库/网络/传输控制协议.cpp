@@ -11,13 +11,6 @@
 
 namespace 标准库::网络::传输控制协议 {
 
-// The interests and event bits as the services take and give them; a
-// readable or writable event has the bit of its interest.
-using 传输关注::可读写;
-using 传输事件::可读, 传输事件::可写;
-static constexpr int64_t 有错误 = 传输事件::错误, 已挂断 = 传输事件::挂断;
-static_assert(可读 == 传输关注::可读 && 可写 == 传输关注::可写);
-
 // ---------------------------------------------------------------------------
 // Operation results
 // ---------------------------------------------------------------------------
@@ -41,11 +34,10 @@ struct 转换包装<锦码值 (*)(实参类型...), 服务> {
 template <auto 服务>
 constexpr auto 操作 = &转换包装<decltype(服务), 服务>::运行;
 
-static 锦码值 写入服务(锦码值 描述符, 锦码值 文本) {
-  return 转换服务(锦码_传输控制协议_从字节序数写入(描述符, 文本, 整数值(0)));
-}
-static 锦码值 写入字节串服务(锦码值 描述符, 锦码值 字节串) {
-  return 转换服务(锦码_传输控制协议_从字节序数写入字节串(描述符, 字节串, 整数值(0)));
+// Writing a whole text or byte string: from position 0.
+template <auto 从字节序数写入服务>
+static 锦码值 从头写入服务(锦码值 描述符, 锦码值 内容) {
+  return 转换服务(从字节序数写入服务(描述符, 内容, 整数值(0)));
 }
 template <int64_t 关注>
 static 锦码值 等待关注服务(锦码值 描述符, 锦码值 超时) {

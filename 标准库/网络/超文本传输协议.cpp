@@ -2,12 +2,16 @@
 // addresses, on the TCP operations of 标准库/网络/传输控制协议.
 //
 // One request per connection: the request asks the server to close after
-// answering, and the response is everything read until it does. Each wait
-// for readiness has the whole time limit to itself, so a slow server that
-// keeps sending is waited for and a silent one fails after one limit. Every
-// failure raises an exception with a fixed text; one raised while
-// connecting, writing or reading closes the connection on its way out, so a
-// failed request never leaves a descriptor behind.
+// answering, and the response is everything read until it does, read
+// straight into the heap with its head and body apart, so that the body is
+// never copied. Each wait for readiness has the whole time limit to itself,
+// so a slow server that keeps sending is waited for and a silent one fails
+// after one limit. Every failure raises an exception with a fixed text; one
+// raised while connecting, writing or reading closes the connection on its
+// way out, so a failed request never leaves a descriptor behind. A server
+// cannot end the program: a response too large for a string or for the
+// heap is such a failure too, and so is a body cut shorter than its
+// Content-Length.
 //
 // Positions in texts are character positions, counted the way the string
 // module counts them (运行时支持库/服务/字符串.h), and computed on the bytes;
@@ -36,7 +40,7 @@ namespace 传输 = 标准库::网络::传输控制协议;
 namespace 异常 = 标准库::语言核心::异常;
 using 标准库::数据结构::特殊字符::回车换行;
 
-static constexpr int64_t 默认端口 = 80, 读取块字节数 = 4096;
+static constexpr int64_t 默认端口 = 80;
 
 // ---------------------------------------------------------------------------
 // Definitions computed in one go: the value, or the message to raise
@@ -161,6 +165,19 @@ static 成败 解析状态行做(锦码值 行) {
   return 成(新元组({整数值(状态码), 余段(余下, *次空格 + 1)}));
 }
 
+// The response from its head (the status line and the header lines, up to
+// the empty line) and its body.
+static 成败 由各段解析响应(锦码值 头, 锦码值 正文) {
+  锦码值 行们 = 锦码_串按分隔串切分(回车换行, 头);
+  成败 状态 = 解析状态行做(列头(行们));
+  if (状态.失败) return 状态;
+  成败 标头们 = 解析标头行们做(列尾(行们));
+  if (标头们.失败) return 标头们;
+  return 成(新元组({元素(状态.值, 0), 元素(状态.值, 1), 标头们.值, 正文}));
+}
+
+static constexpr std::string_view 标头结束标记 = "\r\n\r\n";
+
 // The body is what follows the first empty line, as it came: neither a
 // Content-Length nor a transfer coding is looked at. The empty line is found
 // by its bytes. Found by characters, a body whose first byte is a
@@ -168,18 +185,11 @@ static 成败 解析状态行做(锦码值 行) {
 // character with the line's last "\n" and hide the empty line; for text the
 // two searches find the same place.
 static 成败 解析响应做(锦码值 原文) {
-  锦码值 结束标记 = 锦码_字符串拼接(回车换行, 回车换行);
   std::string_view 字节(串字节(原文), 串长(原文));
-  size_t 标记处 = 字节.find(std::string_view(串字节(结束标记), 串长(结束标记)));
+  size_t 标记处 = 字节.find(标头结束标记);
   if (标记处 == std::string_view::npos) return 败("响应中没有标头结束标记");
-  size_t 正文处 = 标记处 + 串长(结束标记);
-  锦码值 行们 = 锦码_串按分隔串切分(回车换行, 新堆串(字节.data(), 标记处));
-  锦码值 正文 = 新堆串(字节.data() + 正文处, 字节.size() - 正文处);
-  成败 状态 = 解析状态行做(列头(行们));
-  if (状态.失败) return 状态;
-  成败 标头们 = 解析标头行们做(列尾(行们));
-  if (标头们.失败) return 标头们;
-  return 成(新元组({元素(状态.值, 0), 元素(状态.值, 1), 标头们.值, 正文}));
+  size_t 正文处 = 标记处 + 标头结束标记.size();
+  return 由各段解析响应(新堆串(字节.data(), 标记处), 新堆串(字节.data() + 正文处, 字节.size() - 正文处));
 }
 
 // ---------------------------------------------------------------------------
@@ -345,20 +355,28 @@ static 跳转 确认有事件体(锦码帧<1> 帧) {
 }
 
 // The handler that closes the connection and raises the exception again.
-static 跳转 关闭后重抛体(锦码帧<1> 帧) {
+static 跳转 关闭后重抛体(锦码帧<1, 1> 帧) {
   锦码体开始(实参名(异常值), 局部名(), 捕获名(连接));
   调用(传输::关闭, 捕获(连接));
   尾调用(异常::抛出异常, 实参(异常值));
   锦码体结束;
 }
-static 锦码值 关闭后重抛(锦码值 连接) { return 新闭包(锦码入口<关闭后重抛体>, {连接}); }
+static 锦码值 关闭后重抛(锦码值 连接) { return 新闭包<关闭后重抛体>(连接); }
+
+// Waits until the connection is writable, within the time limit.
+static 跳转 等到可写体(锦码帧<1, 2> 帧) {
+  锦码体开始(实参名(元), 局部名(), 捕获名(连接, 时限));
+  调用多(传输::等待可写, 捕获(连接), 捕获(时限));
+  尾调用(确认有事件, 结果());
+  锦码体结束;
+}
+static 锦码值 等到可写(锦码值 连接, 锦码值 时限) { return 新闭包<等到可写体>(连接, 时限); }
 
 static 跳转 等待连接完成体(锦码帧<2> 帧) {
   锦码体开始(实参名(连接, 时限), 局部名(待连接));
   局部(待连接) = 实参(连接);
   for (;;) {
-    调用多(传输::等待可写, 局部(待连接), 实参(时限));
-    调用(确认有事件, 结果());
+    调用(等到可写(局部(待连接), 实参(时限)), 空值());
     调用(传输::完成连接, 局部(待连接));
     switch (构造序号(结果())) {
       case 传输::操作成功序号:
@@ -375,7 +393,7 @@ static 跳转 等待连接完成体(锦码帧<2> 帧) {
   锦码体结束;
 }
 
-static 跳转 完成连接动作体(锦码帧<1> 帧) {
+static 跳转 完成连接动作体(锦码帧<1, 2> 帧) {
   锦码体开始(实参名(元), 局部名(), 捕获名(连接, 时限));
   尾调用多(等待连接完成, 捕获(连接), 捕获(时限));
   锦码体结束;
@@ -388,7 +406,7 @@ static 跳转 建立连接体(锦码帧<3> 帧) {
     case 传输::操作成功序号:
       返回(字段(结果(), 0));
     case 传输::暂需等待序号:
-      尾调用多(异常::尝试运行, 新闭包(锦码入口<完成连接动作体>, {字段(结果(), 0), 实参(时限)}),
+      尾调用多(异常::尝试运行, 新闭包<完成连接动作体>(字段(结果(), 0), 实参(时限)),
                关闭后重抛(字段(结果(), 0)));
     case 传输::连接已关闭序号:
       抛出事故(静态串("连接建立期间被关闭"));
@@ -404,8 +422,7 @@ static 跳转 写完整体(锦码帧<3> 帧) {
   while (整数(局部(位置)) != 整数(锦码_字符串字节长度(实参(文本)))) {
     调用多(传输::从字节序数写入, 实参(连接), 实参(文本), 局部(位置));
     if (要等待(结果())) {
-      调用多(传输::等待可写, 实参(连接), 实参(时限));
-      调用(确认有事件, 结果());
+      调用(等到可写(实参(连接), 实参(时限)), 空值());
       continue;
     }
     switch (构造序号(结果())) {
@@ -423,47 +440,53 @@ static 跳转 写完整体(锦码帧<3> 帧) {
   锦码体结束;
 }
 
-// The pieces are kept in a list and joined once at the end, so a response
-// costs time linear in its size. The running length stops the program where
-// joining piece by piece would have: the same messages, at the same piece.
-static void 计入长度(锦码值& 总长, 锦码值 片) {
-  uint64_t 新长 = static_cast<uint64_t>(整数(总长)) + 串长(片);
-  if (新长 + 1 > (uint64_t{1} << 32)) 报错并中止("字符串拼接结果超过运行时长度上限");
-  if (新长 > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
-  总长 = 整数值(static_cast<int64_t>(新长));
+// The text until the server closes, read straight into the heap (the head
+// apart from the body with 分界): every failure is the message of the step
+// of 读取完整 that meets it.
+static 成败 读至关闭(锦码值 连接, 锦码值 时限, std::string_view 分界) {
+  读至关闭结果 读 = 锦码_传输控制协议_读至关闭(连接, 时限, 分界);
+  switch (读.结局) {
+    case 读至关闭结果::已关闭:
+      return 成(种类(读.前段) == 空值类 ? 读.文本 : 新元组({读.前段, 读.文本}));
+    case 读至关闭结果::超时:
+      return 败("网络操作超时");
+    case 读至关闭结果::等待失败:
+      return 败(锦码_字符串拼接(静态串("等待网络事件失败："), 锦码_传输控制协议_错误消息(整数值(-读.错误))));
+    case 读至关闭结果::读取失败:
+      return 败(锦码_字符串拼接(静态串("读取失败："), 锦码_传输控制协议_错误消息(整数值(-读.错误))));
+    case 读至关闭结果::超过长度上限: {
+      std::string 消息 = "响应过大，超过字节串长度上限 " + std::to_string(字节串长度上限) + " 字节";
+      return 败(新堆串(消息.data(), 消息.size()));
+    }
+    case 读至关闭结果::主堆已满:
+      break;
+  }
+  char 说明[256];
+  锦码_写堆上限说明(说明, sizeof 说明);
+  return 败(锦码_字符串拼接(静态串("响应过大，主堆放不下："), 新堆串(说明, strlen(说明))));
 }
 
-static 跳转 读取完整体(锦码帧<2> 帧) {
-  锦码体开始(实参名(连接, 时限), 局部名(首片, 末片, 总长));
-  局部(首片) = 罄值();
-  局部(末片) = 空值();
-  局部(总长) = 整数值(0);
-  for (;;) {
-    调用多(传输::读取, 实参(连接), 整数值(读取块字节数));
-    if (要等待(结果())) {
-      调用多(传输::等待可读, 实参(连接), 实参(时限));
-      调用(确认有事件, 结果());
-      continue;
-    }
-    switch (构造序号(结果())) {
-      case 传输::操作成功序号:
-        计入长度(局部(总长), 字段(结果(), 0));
-        追加(局部(首片), 局部(末片), 字段(结果(), 0));
-        break;
-      case 传输::连接已关闭序号:
-        返回(锦码_串列拼接(局部(首片)));
-      default:
-        抛出事故(失败消息("读取失败：", 结果()));
-    }
+static 成败 读取完整做(锦码值 连接, 锦码值 时限) { return 读至关闭(连接, 时限, {}); }
+
+// The response as its head and body: a pair, or the whole text when it
+// holds no empty line.
+static 跳转 收发体(锦码帧<1, 3> 帧) {
+  锦码体开始(实参名(元), 局部名(), 捕获名(连接, 请求, 时限));
+  调用多(写完整, 捕获(连接), 捕获(请求), 捕获(时限));
+  {
+    成败 响应段 = 读至关闭(捕获(连接), 捕获(时限), 标头结束标记);
+    if (响应段.失败) 抛出事故(响应段.值);
+    返回(响应段.值);
   }
   锦码体结束;
 }
 
-static 跳转 收发体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元), 局部名(), 捕获名(连接, 请求, 时限));
-  调用多(写完整, 捕获(连接), 捕获(请求), 捕获(时限));
-  尾调用多(读取完整, 捕获(连接), 捕获(时限));
-  锦码体结束;
+// The response from what 收发体 read, and the check of its body's length.
+static 成败 解析收到的响应(锦码值 方法, 锦码值 收到) {
+  成败 响应值 = 种类(收到) == 元组类 ? 由各段解析响应(元素(收到, 0), 元素(收到, 1)) : 解析响应做(收到);
+  if (响应值.失败) return 响应值;
+  if (std::optional<锦码值> 短缺 = 正文短缺(方法, 响应值.值)) return 败(*短缺);
+  return 响应值;
 }
 
 // The request is built, and so checked, before anything touches the network.
@@ -473,12 +496,14 @@ static 跳转 发送请求体(锦码帧<7> 帧) {
   局部(请求) = 结果();
   调用多(建立连接, 实参(主机), 实参(端口), 实参(时限));
   局部(连接) = 结果();
-  调用多(异常::尝试运行, 新闭包(锦码入口<收发体>, {局部(连接), 局部(请求), 实参(时限)}), 关闭后重抛(局部(连接)));
+  调用多(异常::尝试运行, 新闭包<收发体>(局部(连接), 局部(请求), 实参(时限)), 关闭后重抛(局部(连接)));
   局部(原始响应) = 结果();
   调用(传输::关闭, 局部(连接));
-  调用(解析响应, 局部(原始响应));
-  if (std::optional<锦码值> 短缺 = 正文短缺(实参(方法), 结果())) 抛出事故(*短缺);
-  返回(结果());
+  {
+    成败 响应值 = 解析收到的响应(实参(方法), 局部(原始响应));
+    if (响应值.失败) 抛出事故(响应值.值);
+    返回(响应值.值);
+  }
   锦码体结束;
 }
 

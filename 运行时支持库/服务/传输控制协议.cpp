@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "堆上读入.h"
 #include "运行时支持库/核心/平台.h"
 
 // Where sends do not refuse the broken-pipe signal call by call, the socket
@@ -292,6 +293,76 @@ int64_t 轮询事件转掩码(short 事件) {
   if (r == 0) return 结果对(传输状态::成功, 整数值(0));
   if (项.revents & POLLNVAL) return 结果对(-EBADF, 整数值(0));
   return 结果对(传输状态::成功, 整数值(轮询事件转掩码(项.revents)));
+}
+
+// ---------------------------------------------------------------------------
+// Reading until the peer closes
+// ---------------------------------------------------------------------------
+// Waits until there is something to read; false, with the outcome, when
+// the wait fails or the time runs out.
+static bool 等到可读(int 端, 锦码值 超时, 读至关闭结果* 结果) {
+  pollfd 项{端, POLLIN, 0};
+  int r = 是有效超时(超时) ? 轮询直到超时(&项, 1, static_cast<int>(整数(超时))) : -1;
+  if (r > 0 && !(项.revents & POLLNVAL)) return true;
+  结果->结局 = r == 0 ? 读至关闭结果::超时 : 读至关闭结果::等待失败;
+  结果->错误 = r < 0 ? (是有效超时(超时) ? errno : EINVAL) : EBADF;
+  return false;
+}
+
+// Looks for the marker in what has arrived since the last look (and the
+// bytes before it that could start one); once found, the text before it is
+// cut off the front.
+static bool 找出分界(堆上读入* 读入, std::string_view 分界, uint64_t* 已查, 锦码值* 前段) {
+  std::string_view 已读(读入->字节, 读入->长度);
+  size_t 起 = *已查 >= 分界.size() - 1 ? *已查 - (分界.size() - 1) : 0;
+  size_t 处 = 已读.find(分界, 起);
+  *已查 = 读入->长度;
+  if (处 == std::string_view::npos) return true;
+  return 封存读入前段(读入, 处, 处 + 分界.size(), 前段);
+}
+
+读至关闭结果 锦码_传输控制协议_读至关闭(锦码值 描述符, 锦码值 超时, std::string_view 分界) {
+  读至关闭结果 结果{读至关闭结果::已关闭, EINVAL, 空值(), 空值()};
+  if (!是有效描述符(描述符)) {
+    结果.结局 = 读至关闭结果::读取失败;
+    return 结果;
+  }
+  堆上读入 读入;
+  开始堆上读入(&读入);
+  uint64_t 已查 = 0;
+  bool 找分界 = !分界.empty();
+  for (;;) {
+    if (读入.长度 > 字节串长度上限) {
+      结果.结局 = 读至关闭结果::超过长度上限;
+      break;
+    }
+    if (!腾出读入空间(&读入)) {
+      结果.结局 = 读至关闭结果::主堆已满;
+      break;
+    }
+    ssize_t k = recv(描述符号(描述符), 读入.字节 + 读入.长度, 读入.可写, 0);
+    if (k > 0) {
+      已读入(&读入, static_cast<uint64_t>(k));
+      if (!找分界) continue;
+      if (!找出分界(&读入, 分界, &已查, &结果.前段)) {
+        结果.结局 = 读至关闭结果::主堆已满;
+        break;
+      }
+      找分界 = 种类(结果.前段) == 空值类;
+    } else if (k == 0) {
+      结果.文本 = 封存读入(&读入);
+      return 结果;
+    } else if (失败状态(errno) != 传输状态::暂需等待 && errno != EINTR) {
+      结果.结局 = 读至关闭结果::读取失败;
+      结果.错误 = errno;
+      break;
+    } else if (errno != EINTR && !等到可读(描述符号(描述符), 超时, &结果)) {
+      break;
+    }
+  }
+  撤销读入(&读入);
+  结果.前段 = 空值();
+  return 结果;
 }
 
 // ---------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #pragma once
 #include <poll.h>
 
+#include <string_view>
+
 #include "锦码.h"
 
 namespace 传输状态 {
@@ -71,3 +73,20 @@ bool 是有效关注(int64_t 关注);
 // reported.
 short 关注转轮询事件(int64_t 关注);
 int64_t 轮询事件转掩码(short 事件);
+
+// ---------------------------------------------------------------------------
+// Reading until the peer closes, for the library's own C++
+// ---------------------------------------------------------------------------
+struct 读至关闭结果 {
+  enum 结局类 { 已关闭, 超时, 等待失败, 读取失败, 超过长度上限, 主堆已满 } 结局;
+  int 错误;     // the platform's error, for 等待失败 and 读取失败
+  锦码值 前段;  // with a marker, the text before it; null when it never came
+  锦码值 文本;  // the text, or what follows the marker
+};
+// Reads until the peer closes the connection, straight into the heap at
+// the allocation pointer (堆上读入.h), waiting at most 超时 milliseconds
+// (-1: no limit) each time nothing has arrived. With a marker, the text
+// before its first occurrence becomes 前段, and 文本 what follows it.
+// Allocates the strings only, so a failure leaves nothing behind; a text
+// past the string limit or beyond what the heap can hold ends the reading.
+读至关闭结果 锦码_传输控制协议_读至关闭(锦码值 描述符, 锦码值 超时, std::string_view 分界);

@@ -21,20 +21,11 @@
 #include "运行时支持库/核心/平台.h"
 #include "信号.h"
 #include "进度行.h"
-#include "页面预填.h"
+#include "堆上读入.h"
 
 extern char** environ;
 
 static constexpr char 空设备[] = "/dev/null";
-// Room each capture read gets at least, and the step in which room is made
-// (also the size asked of a capture pipe).
-static constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
-static constexpr uint64_t 读取空间 = 一兆字节;
-// A standard output that has filled its first room is taken to be large:
-// from there a helper keeps the heap room 预填距离 ahead of the reads faulted
-// in (so at most that much memory is taken ahead of need). A short output
-// never starts a thread.
-static constexpr uint64_t 预填距离 = 8 * 一兆字节;
 
 // ---------------------------------------------------------------------------
 // Argument vector
@@ -214,82 +205,44 @@ static int64_t 退出码(int 状态) { return WIFSIGNALED(状态) ? 128 + WTERMS
 // Capture
 // ---------------------------------------------------------------------------
 // The standard output is read straight into its string at the heap's
-// allocation pointer, so it is never copied; the standard error, usually
-// short, gathers in a buffer from the platform's allocator and is copied
-// after it. Reads get at least 最少可写 bytes of room, and room is made
-// 读取空间 at a time, so a fast child is read in few large pieces. The
-// system's clearing of the fresh heap pages is left to a helper thread
-// (页面预填.h), ahead of the reads.
+// allocation pointer (堆上读入.h), so it is never copied; the standard
+// error, usually short, gathers in a buffer from the platform's allocator
+// and is copied after it, its room made in the same steps.
 
 // Ends of a capture that are not the platform's errors (those are > 0).
 enum : int { 输出过长 = -1, 主堆已满 = -2 };
 
 struct 捕获去处 {
-  char* 字节;
-  uint64_t 长度;
-  uint64_t 可写;   // bytes writable past 长度
+  堆上读入 读入;  // 读入.字节 is the buffer when not on the heap
   bool 在堆上;
-  页面预填* 预填;  // for the heap's room; null for a buffer
 };
-
-static 捕获去处 堆上去处(页面预填* 预填) { return {堆串写入处(), 0, 0, true, 预填}; }
-
-// The bytes past 长度 that may still be written: one past the string limit,
-// so that an output passing it is seen.
-static uint64_t 想要长度(const 捕获去处* 去处) {
-  uint64_t 尽头 = 字节串长度上限 + 1;
-  return 去处->长度 + 读取空间 < 尽头 ? 去处->长度 + 读取空间 : 尽头;
-}
-
-// Faults in the pages of fresh heap room before a read fills them: a fault
-// taken inside the read would hold the pipe's lock, and stall the child's
-// writes, while the system clears the page. The bytes are zero already.
-// Pages the helper has faulted in cost a look each.
-static void 预先触及(char* 从, char* 到) {
-  for (volatile char* 页 = 从; 页 < 到; 页 += 4096) *页 = 0;
-}
-
-// Once the output is large, the helper keeps the room 预填距离 ahead of the
-// reads faulted in, within what the heap has committed.
-static void 预填前方(const 捕获去处* 去处) {
-  if (去处->长度 < 读取空间) return;
-  char* 写到 = 去处->字节 + 去处->长度;
-  char* 尽头 = 堆串可写尽头();
-  预填到(去处->预填, 写到, 尽头 - 写到 > static_cast<ptrdiff_t>(预填距离) ? 写到 + 预填距离 : 尽头);
-}
 
 // Returns 0, 主堆已满 or ENOMEM.
 static int 腾出空间(捕获去处* 去处) {
-  if (去处->可写 >= 最少可写) return 0;
-  uint64_t 想要 = 想要长度(去处);
-  if (去处->在堆上) {
-    if (!锦码_腾出堆串空间(想要)) return 主堆已满;
-    预填前方(去处);
-    领取到(去处->预填, 去处->字节 + 想要);
-    预先触及(去处->字节 + 去处->长度 + 去处->可写, 去处->字节 + 想要);
-  } else {
-    uint64_t 容量 = 去处->长度 + 去处->可写;
-    容量 = 2 * 容量 > 想要 ? 2 * 容量 : 想要;
-    void* 新 = realloc(去处->字节, 容量);
-    if (!新) return ENOMEM;
-    去处->字节 = static_cast<char*>(新);
-    想要 = 容量;
-  }
-  去处->可写 = 想要 - 去处->长度;
+  堆上读入* 读入 = &去处->读入;
+  if (读入->可写 >= 最少可写) return 0;
+  if (去处->在堆上) return 腾出读入空间(读入) ? 0 : 主堆已满;
+  uint64_t 想要 = 想要长度(读入->长度);
+  uint64_t 容量 = 读入->长度 + 读入->可写;
+  容量 = 2 * 容量 > 想要 ? 2 * 容量 : 想要;
+  void* 新 = realloc(读入->字节, 容量);
+  if (!新) return ENOMEM;
+  读入->字节 = static_cast<char*>(新);
+  读入->可写 = 容量 - 读入->长度;
   return 0;
 }
 
 // Reads the end until it would block; at end of file the end is closed.
 // Returns 0, the error number, or one of the capture's own ends.
 static int 排空(int* 端, 捕获去处* 去处) {
+  堆上读入* 读入 = &去处->读入;
   for (;;) {
-    if (去处->长度 > 字节串长度上限) return 输出过长;
+    if (读入->长度 > 字节串长度上限) return 输出过长;
     int 错误 = 腾出空间(去处);
     if (错误) return 错误;
-    ssize_t n = read(*端, 去处->字节 + 去处->长度, 去处->可写);
+    ssize_t n = read(*端, 读入->字节 + 读入->长度, 读入->可写);
     if (n > 0) {
-      去处->长度 += static_cast<uint64_t>(n);
-      去处->可写 -= static_cast<uint64_t>(n);
+      已读入(读入, static_cast<uint64_t>(n));
     } else if (n == 0) {
       关闭端(端);
       return 0;
@@ -333,23 +286,28 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
 [[noreturn]] static void 报告输出放不下(锦码值 命令, int 错误, const 捕获去处 去处[2]) {
   if (错误 == 主堆已满) {
     fprintf(stderr, "子进程的输出放不进主堆（标准输出 %llu 字节，错误输出 %llu 字节），已停止读取： %s\n",
-            static_cast<unsigned long long>(去处[0].长度), static_cast<unsigned long long>(去处[1].长度),
+            static_cast<unsigned long long>(去处[0].读入.长度), static_cast<unsigned long long>(去处[1].读入.长度),
             串字节(命令));
-    free(去处[1].字节);
+    free(去处[1].读入.字节);
     锦码_堆空间用尽();
   }
   fprintf(stderr, "子进程的%s超过字节串长度上限 %llu 字节，已停止读取： %s\n",
-          去处[0].长度 > 字节串长度上限 ? "标准输出" : "错误输出",
+          去处[0].读入.长度 > 字节串长度上限 ? "标准输出" : "错误输出",
           static_cast<unsigned long long>(字节串长度上限), 串字节(命令));
-  free(去处[1].字节);
+  free(去处[1].读入.字节);
   报错并中止("字节串长度超过运行时上限");
 }
 
 锦码值 锦码_同步运行子进程并获取输出(锦码值 命令, 锦码值 参数数组) {
   char** 向量 = 新参数向量(命令, 参数数组);
-  页面预填 预填;
-  捕获去处 去处[2] = {堆上去处(&预填), {static_cast<char*>(malloc(最少可写)), 0, 最少可写, false, nullptr}};
-  if (!去处[1].字节) {
+  捕获去处 去处[2];
+  开始堆上读入(&去处[0].读入);
+  去处[0].在堆上 = true;
+  去处[1].读入.字节 = static_cast<char*>(malloc(最少可写));
+  去处[1].读入.长度 = 0;
+  去处[1].读入.可写 = 最少可写;
+  去处[1].在堆上 = false;
+  if (!去处[1].读入.字节) {
     free(向量);
     报错并中止("无法分配子进程输出缓冲区");
   }
@@ -359,23 +317,23 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
   free(向量);
   if (错误) {
     报告派生失败(命令, 错误);
-    free(去处[1].字节);
+    free(去处[1].读入.字节);
     报错并中止("派生子进程失败");
   }
   int 循环错误 = 捕获输出(端, 去处);
-  停止预填(&预填);
+  停止读入预填(&去处[0].读入);
   int 状态 = 0;
   int 等待错误 = 等待子进程(进程, &状态);
   if (循环错误 < 0) 报告输出放不下(命令, 循环错误, 去处);
   if (循环错误 || 等待错误) {
     fprintf(stderr, "子进程输入输出失败： %s\n", strerror(循环错误 ? 循环错误 : 等待错误));
-    free(去处[1].字节);
+    free(去处[1].读入.字节);
     报错并中止("子进程执行失败");
   }
-  锦码值 标准输出 = 封存堆串(去处[0].长度);
-  if (!锦码_腾出堆串空间(去处[1].长度)) 报告输出放不下(命令, 主堆已满, 去处);
-  锦码值 标准错误 = 新堆串(去处[1].字节, 去处[1].长度);
-  free(去处[1].字节);
+  锦码值 标准输出 = 封存读入(&去处[0].读入);
+  if (!锦码_腾出堆串空间(去处[1].读入.长度)) 报告输出放不下(命令, 主堆已满, 去处);
+  锦码值 标准错误 = 新堆串(去处[1].读入.字节, 去处[1].读入.长度);
+  free(去处[1].读入.字节);
   return 新元组({爻值(正常退出且为零(状态)), 标准输出, 标准错误});
 }
 

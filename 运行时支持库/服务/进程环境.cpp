@@ -33,28 +33,8 @@ static 锦码值 参数串(const char* 参数) { return 静态串(参数, strlen
 }
 
 // The answers are fixed when the runtime is built.
-锦码值 锦码_运行于Windows() {
-#if 锦码_系统为Windows
-  return 爻值(true);
-#else
-  return 爻值(false);
-#endif
-}
-
-锦码值 锦码_运行于MacOS() {
-#if 锦码_系统为MacOS
-  return 爻值(true);
-#else
-  return 爻值(false);
-#endif
-}
-
-锦码值 锦码_运行于Linux() {
-#if 锦码_系统为Linux
-  return 爻值(true);
-#else
-  return 爻值(false);
-#endif
-}
+锦码值 锦码_运行于Windows() { return 爻值(锦码_系统为Windows); }
+锦码值 锦码_运行于MacOS() { return 爻值(锦码_系统为MacOS); }
+锦码值 锦码_运行于Linux() { return 爻值(锦码_系统为Linux); }
 
 锦码值 锦码_退出进程(锦码值 状态) { exit(static_cast<int>(整数(状态))); }

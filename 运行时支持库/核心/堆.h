@@ -14,8 +14,19 @@
 // The unit of every size the runtime reports or is configured in.
 inline constexpr uint64_t 一兆字节 = UINT64_C(1) << 20;
 
-extern 锦码值* 锦码_当前分配指针;
-extern 锦码值* 当前堆结束;
+// The globals every allocation and every call reads. The program is one
+// executable, so they are declared as its own: a position-independent build
+// then reads each with one instruction, not through an address table.
+#if defined(__has_attribute)
+#if __has_attribute(visibility)
+#define 锦码_本程序全局 __attribute__((visibility("hidden")))
+#endif
+#endif
+#ifndef 锦码_本程序全局
+#define 锦码_本程序全局
+#endif
+extern 锦码_本程序全局 锦码值* 锦码_当前分配指针;
+extern 锦码_本程序全局 锦码值* 锦码_当前堆结束;
 
 // Slow path of allocation: grows the block in place so that 槽数 more slots
 // fit above the allocation pointer, up to the block's reservation (the
@@ -38,11 +49,14 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 // The heap-exhausted stop, naming the limit that was reached and the
 // setting that raises it.
 [[noreturn]] void 锦码_堆空间用尽();
+// That limit and setting as the stop names them, in one line without its
+// newline; snprintf's count.
+int 锦码_写堆上限说明(char* 缓冲, size_t 大小);
 
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero).
 inline 锦码值* 分配槽位(uint64_t 槽数) {
-  if (槽数 > static_cast<uint64_t>(当前堆结束 - 锦码_当前分配指针)) [[unlikely]]
+  if (槽数 > static_cast<uint64_t>(锦码_当前堆结束 - 锦码_当前分配指针)) [[unlikely]]
     锦码_扩展当前堆(槽数);
   锦码值* 首 = 锦码_当前分配指针;
   锦码_当前分配指针 += 槽数;
@@ -62,9 +76,12 @@ inline 锦码值* 分配槽位(uint64_t 槽数) {
 inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分配指针 + 1); }
 // The end of the room committed so far: the bytes up to it are writable
 // (and zero) without asking for room first.
-inline char* 堆串可写尽头() { return reinterpret_cast<char*>(当前堆结束); }
+inline char* 堆串可写尽头() { return reinterpret_cast<char*>(锦码_当前堆结束); }
 bool 锦码_腾出堆串空间(uint64_t 字节数);
 锦码值 封存堆串(uint64_t 长度);
+// Bytes written above the allocation pointer and given up read as zero
+// again; the memory of their whole pages goes back to the system.
+void 锦码_清零堆区(char* 从, uint64_t 字节数);
 
 inline 锦码值 新元组(std::initializer_list<锦码值> 元素值) {
   uint64_t n = 元素值.size();

@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstring>
 
+// Zero until written: a value is never left uninitialised, and a body's
+// C++ local of this type, initialised or not, cannot span a call site (the
+// resume label would jump past its initialisation).
 struct 锦码值 {
-  uint64_t 载荷;
-  uint64_t 标签;
+  uint64_t 载荷 = 0;
+  uint64_t 标签 = 0;
 };
 // One slot of the heap or the stack holds one value.
 inline constexpr uint64_t 槽字节 = 16;

@@ -38,6 +38,7 @@ asset name 422 {"message": "Validation Failed", "errors": [{"resource":
 "ReleaseAsset", "code": "already_exists", "field": "name"}]}.
 """
 
+import contextlib
 import hashlib
 import hmac
 import http
@@ -197,11 +198,17 @@ class Emulator:
             raise not_found(DOCS + "/repos/repos#get-a-repository")
         return info
 
-    def do_release_by_tag(self, request, repo, tag):
-        # Drafts have no tag yet as far as this endpoint is concerned.
+    @contextlib.contextmanager
+    def _in_repo(self, request, repo):
+        """The state, once the request's token and repository check out."""
         with self.store.transaction() as (db, _):
             self.authenticate(db, request.headers)
             self._repo(db, repo)
+            yield db
+
+    def do_release_by_tag(self, request, repo, tag):
+        # Drafts have no tag yet as far as this endpoint is concerned.
+        with self._in_repo(request, repo) as db:
             rel = Store.release_by_tag(db, repo, tag)
             if rel is None or rel["draft"]:
                 raise not_found(
@@ -215,9 +222,7 @@ class Emulator:
         return rel
 
     def do_release_by_id(self, request, repo, rid):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            self._repo(db, repo)
+        with self._in_repo(request, repo) as db:
             return Response.json(
                 200, self.release_json(db, self._release(db, repo, rid)))
 
@@ -238,18 +243,14 @@ class Emulator:
                         hashlib.sha256).hexdigest()
 
     def do_get_asset(self, request, repo, aid):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            self._repo(db, repo)
+        with self._in_repo(request, repo) as db:
             asset = self._asset(db, repo, aid)
             if "application/octet-stream" in request.headers.get("Accept", ""):
                 return Response.redirect(self._storage_url(asset["id"]))
             return Response.json(200, self.asset_json(db, repo, asset))
 
     def do_delete_asset(self, request, repo, aid):
-        with self.store.transaction() as (db, _):
-            self.authenticate(db, request.headers)
-            self._repo(db, repo)
+        with self._in_repo(request, repo) as db:
             asset = self._asset(db, repo, aid)
             if asset["jammed"]:
                 # The record of a half-finished upload: the delete is
