@@ -5,12 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang: the sanitized build of the unit tests. dpkg-dev: the hardening
-# flags, and the package's test makes the package; man-db and lintian: it
-# renders the manual page and checks the package. procps: the end-to-end
-# tests look for processes left running with ps.
+# clang: the sanitized build of the unit tests. clang-19, libc++ and
+# GoogleTest's sources: the build with LLVM's C++ library. dpkg-dev: the
+# hardening flags, and the package's test makes the package; man-db and
+# lintian: it renders the manual page and checks the package. procps: the
+# end-to-end tests look for processes left running with ps.
 packages=(g++ clang cmake ninja-build libgtest-dev libicu-dev git make tar diffutils python3 openssl gh
-          dpkg-dev man-db lintian procps)
+          clang-19 libc++-19-dev libc++abi-19-dev googletest dpkg-dev man-db lintian procps)
 # The arm64 build of the tests: the cross compiler, the emulator it runs
 # under, and the target's own GoogleTest and ICU beside the host's.
 arm64_packages=(g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libicu-dev:arm64)

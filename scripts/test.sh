@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the in-process unit
 # tests and the end-to-end runs of the built tool in sandboxes. Then the
-# unit tests again in two more builds, each in a directory of its own: an
-# optimised Release build with g++, and clang with the address and
-# undefined-behaviour sanitizers (where the evaluation order of arguments
-# differs from g++'s, and a stale heap pointer is caught). Last, a build for
+# unit tests again in five more builds, each in a directory of its own: an
+# optimised Release build with g++; an unoptimised one (-O0, where every
+# transfer between bodies goes through the dispatch loop alone); clang with
+# the address and undefined-behaviour sanitizers (where the evaluation order
+# of arguments differs from g++'s, and a stale heap pointer is caught); g++
+# with Linux's fast paths off, so the runtime takes the POSIX fallbacks other
+# systems build; and clang 19 with libc++, which also compiles the bodies
+# that must not compile and the runtime's macOS branches. Last, a build for
 # Linux arm64 runs the tool's usage run and the unit tests under user-mode
 # emulation, at the host's page size and at Apple silicon's 16 KiB.
 #
@@ -66,6 +70,15 @@ unit_tests_in() {
   "$dir/unit_tests" --gtest_brief=1
 }
 
+# clang 19 with LLVM's C++ library, the nearest to Apple's toolchain: the
+# unit tests, the bodies that must not compile and the macOS branches, with a
+# GoogleTest built from its sources against the same library.
+libcxx_tests() {
+  unit_tests_in build-libcxx -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+    -DQELUN_GTEST_SOURCE_DIR=/usr/src/googletest
+  (cd build-libcxx && ctest --output-on-failure -R '^(compile_fail_bodies|macos_branches_compile)$')
+}
+
 # The sanitizers' allocator reports an impossible size itself unless told to
 # return null, as the platform's allocator does. Fortified C library calls
 # would bypass the sanitizers' checks of the same calls.
@@ -86,9 +99,9 @@ arm64_build() {
 # arm64_tests [PAGE-SIZE]: under the emulator with that page size (the
 # host's when none is given), checks that programs see it, then runs the
 # tool with a bad command line (the native build's usage and status 2) and
-# the unit tests. The target's libraries are the multiarch packages' under / (the cross
-# toolchain's own C library, in /usr/aarch64-linux-gnu, hangs in every
-# forked child under qemu 7.2).
+# the unit tests. The target's libraries are the multiarch packages' under
+# / (the cross toolchain's own C library, in /usr/aarch64-linux-gnu, hangs
+# in every forked child under qemu 7.2).
 arm64_tests() {
   export QEMU_LD_PREFIX=/
   local page_size=${1:-$(getconf PAGESIZE)} seen status=0
@@ -117,7 +130,11 @@ arm64_tests() {
 
 phase "构建并运行全部测试：build" build_and_run_all_tests
 phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
+phase "单元测试：build-O0" unit_tests_in build-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-sanitized" sanitized_unit_tests
+# Every POSIX fallback of a Linux fast path, as other systems build them.
+phase "单元测试：build-posix-fallbacks" unit_tests_in build-posix-fallbacks -DQELUN_LINUX_FAST_PATHS=OFF
+phase "单元测试与编译检查：build-libcxx" libcxx_tests
 phase "交叉构建：build-arm64" arm64_build
 phase "arm64 模拟运行：主机页大小" arm64_tests
 phase "arm64 模拟运行：16 KiB 页" arm64_tests 16384

@@ -422,6 +422,28 @@ TEST(超文本传输协议, 确认有事件与中止为) {
   EXPECT_EQ(异常文本(尝试应用(超::中止为, {静态串("停")})), "停");
 }
 
+// 读取完整 on one end of a socket pair whose other end has written 已写 and,
+// with 关闭, closed.
+结局 读完整于(const std::string& 已写, bool 关闭, int64_t 时限毫秒) {
+  int 端[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, 端) != 0) ADD_FAILURE() << strerror(errno);
+  描述符守卫 读端(端[0]), 写端(端[1]);
+  if (send(写端.号, 已写.data(), 已写.size(), 0) != static_cast<ssize_t>(已写.size())) ADD_FAILURE() << "short send";
+  if (关闭) shutdown(写端.号, SHUT_WR);
+  return 尝试应用(超::读取完整, {整数值(读端.号), 整数值(时限毫秒)});
+}
+
+// The whole text until the peer closes, empty lines and all, or the message
+// of the step that fails.
+TEST(超文本传输协议, 读取完整) {
+  结局 全文 = 读完整于("HTTP/1.1 200 OK\r\n\r\nbody\r\n\r\n", true, 1000);
+  ASSERT_FALSE(全文.抛出) << 文本(全文.值);
+  EXPECT_EQ(文本(全文.值), "HTTP/1.1 200 OK\r\n\r\nbody\r\n\r\n");
+  EXPECT_EQ(异常文本(读完整于("", false, 20)), "网络操作超时");
+  EXPECT_EQ(异常文本(读完整于("", false, -2)), std::string("等待网络事件失败：") + strerror(EINVAL));
+  EXPECT_EQ(异常文本(尝试应用(超::读取完整, {整数值(-1), 整数值(1000)})), std::string("读取失败：") + strerror(EINVAL));
+}
+
 // ---------------------------------------------------------------------------
 // Against a real server
 // ---------------------------------------------------------------------------
