@@ -426,8 +426,10 @@ TEST(超文本传输协议, 确认有事件与中止为) {
 // with 关闭, closed.
 结局 读完整于(const std::string& 已写, bool 关闭, int64_t 时限毫秒) {
   int 端[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, 端) != 0) ADD_FAILURE() << strerror(errno);
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, 端) != 0) ADD_FAILURE() << strerror(errno);
   描述符守卫 读端(端[0]), 写端(端[1]);
+  for (int 号 : 端)
+    if (!设执行时关闭(号) || !添加描述符标志(号, F_GETFL, F_SETFL, O_NONBLOCK)) ADD_FAILURE() << strerror(errno);
   if (send(写端.号, 已写.data(), 已写.size(), 0) != static_cast<ssize_t>(已写.size())) ADD_FAILURE() << "short send";
   if (关闭) shutdown(写端.号, SHUT_WR);
   return 尝试应用(超::读取完整, {整数值(读端.号), 整数值(时限毫秒)});
