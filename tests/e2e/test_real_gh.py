@@ -15,6 +15,7 @@ QL_TOOL.
 import os
 import re
 import socket
+import subprocess
 import unittest
 
 from github_emulator import UPLOAD_ATTEMPTS, messages, missing_prerequisites
