@@ -255,11 +255,10 @@ inline constexpr int 锦码_体捕获数 = 锦码_体帧<体>::捕获数;
 #if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
 #define 锦码_限深尾调用 1
 extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
-[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
-  uintptr_t 栈顶;
-  asm("mov %%rsp, %0" : "=r"(栈顶));
-  return 栈顶;
-}
+// The stack pointer named as a variable, so the margin test compares it in
+// place instead of copying it out first.
+register uintptr_t 锦码_栈顶寄存器 asm("rsp");
+[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() { return 锦码_栈顶寄存器; }
 #endif
 
 // A body never hands back a null body: only the exit continuation, itself
