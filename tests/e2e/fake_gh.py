@@ -8,8 +8,10 @@ A sandbox copies this file to <root>/bin/gh. Its state lies beside that folder:
     <root>/gh-calls.log             one line per invocation: the arguments, shell-quoted
     <root>/gh-calls.jsonl           the same invocations with their outputs and status
 
-It accepts exactly the five argument vectors the release tool uses; anything
-else is refused with a message on standard error and status 1.
+It accepts exactly the argument vectors the release tool uses, and those of
+the README's recovery recipe (the asset names of any release, a download
+without --clobber); anything else is refused with a message on standard
+error and status 1.
 
 Fault switches, files in <root>/control/:
 
@@ -172,7 +174,7 @@ def upload(res, tag, file, clobber):
     return res
 
 
-def download(res, tag, pattern, directory):
+def download(res, tag, pattern, directory, clobber):
     rel = release_dir(tag)
     if not rel.is_dir():
         return res.fail("release not found\n")
@@ -181,6 +183,9 @@ def download(res, tag, pattern, directory):
     if not matches:
         return res.fail("no assets match the file pattern\n")
     dest = Path(directory)
+    for asset in matches:
+        if not clobber and (dest / asset.name).exists():
+            return res.fail(f"{dest / asset.name} already exists (use `--clobber` to overwrite file)\n")
     dest.mkdir(parents=True, exist_ok=True)
     hold_here("download", tag)
     for asset in matches:
@@ -195,16 +200,16 @@ def dispatch(argv):
     a = list(argv)
     if a == ["auth", "status"]:
         return auth_status(res)
-    if a == ["release", "view", "historical-bootstrap", "--repo", REPO,
-             "--json", "assets", "--jq", ".assets[].name"]:
+    if len(a) == 9 and a[:2] == ["release", "view"] and a[3:] == ["--repo", REPO, "--json", "assets",
+                                                                   "--jq", ".assets[].name"]:
         return view_asset_names(res, a[2])
     if len(a) == 6 and a[:2] == ["release", "upload"] and a[4:] == ["--repo", REPO]:
         return upload(res, a[2], a[3], clobber=False)
     if len(a) == 7 and a[:2] == ["release", "upload"] and a[4:] == ["--clobber", "--repo", REPO]:
         return upload(res, a[2], a[3], clobber=True)
-    if (len(a) == 10 and a[:2] == ["release", "download"] and a[3] == "--pattern"
-            and a[5] == "--dir" and a[7:] == ["--clobber", "--repo", REPO]):
-        return download(res, a[2], a[4], a[6])
+    if (len(a) in (9, 10) and a[:2] == ["release", "download"] and a[3] == "--pattern"
+            and a[5] == "--dir" and a[7:] in (["--clobber", "--repo", REPO], ["--repo", REPO])):
+        return download(res, a[2], a[4], a[6], clobber=len(a) == 10)
     return res.fail(f"gh (sandbox stand-in): unsupported arguments: {shlex.join(a)}\n")
 
 

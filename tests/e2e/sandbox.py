@@ -25,8 +25,9 @@ it printed, never whatever else appears under /tmp: other runs on the machine
 the same time, and one of them may hold the only backup of a release asset.
 
 Used as a library by the tests, and from the shell as
-    python3 sandbox.py create [--gh stand-in]
-which builds one, keeps it, and prints its paths as shell assignments.
+    python3 sandbox.py create [--gh stand-in] [--build-seconds N] [--fail-uploads K]
+which builds one, keeps it, writes the tool's environment into its file
+sandbox.env, and prints its paths as shell assignments.
 """
 
 import json
@@ -680,6 +681,18 @@ class Sandbox:
         if path not in self.workspaces:
             self.workspaces.append(path)
 
+    def write_environment_file(self):
+        """Writes <root>/sandbox.env: the settings by which the tool's environment
+        differs from this process's, for a shell to source; returns its path."""
+        env = self.tool_env()
+        changed = sorted(k for k in env if os.environ.get(k) != env[k])
+        path = self.root / "sandbox.env"
+        path.write_text(
+            "# 在沙盒中运行发布工具及 gh 所需的环境：用 . 读入本文件。\n"
+            + "".join(f"export {k}={shlex.quote(env[k])}\n" for k in changed),
+            encoding="utf-8")
+        return path
+
 
 def make_path_without(program, folder):
     """Fills `folder` with links to every program on PATH except `program`; returns it."""
@@ -728,14 +741,21 @@ def _main(argv):
     sub = ap.add_subparsers(dest="cmd", required=True)
     c = sub.add_parser("create", help="create a kept sandbox and print its paths as shell assignments")
     c.add_argument("--gh", default="stand-in", choices=sorted(BACKENDS), help="the GitHub side")
+    c.add_argument("--build-seconds", type=int, default=0, metavar="N",
+                   help="the build step takes N seconds longer")
+    c.add_argument("--fail-uploads", type=int, default=0, choices=(0, 1, 2), metavar="K",
+                   help=f"the next K uploads to {CONTINUOUS} fail: 1, the upload (then restored); "
+                        "2, the restore too")
     a = ap.parse_args(argv)
     # The sandbox outlives this process, and so must an emulated GitHub.
     gh = BACKENDS[a.gh](detached=True) if a.gh == "emulator" else BACKENDS[a.gh]()
-    sb = Sandbox(gh=gh, keep=True, prefix="ql-sandbox-publish.")
+    sb = Sandbox(gh=gh, keep=True, prefix="ql-sandbox-publish.", build_seconds=a.build_seconds)
+    if a.fail_uploads:
+        sb.gh.fail_uploads(CONTINUOUS, a.fail_uploads)
     env = sb.tool_env()
     for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
                  ("SANDBOX_RELEASES", sb.releases), ("SANDBOX_MKTEMP_LOG", sb.mktemp_log),
-                 ("SANDBOX_PATH", env["PATH"])):
+                 ("SANDBOX_PATH", env["PATH"]), ("SANDBOX_ENV", sb.write_environment_file())):
         print(f"{k}={shlex.quote(str(v))}")
     for k, v in sb.gh.env().items():
         print(f"export {k}={shlex.quote(str(v))}")

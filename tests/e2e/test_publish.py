@@ -21,7 +21,7 @@ import tarfile
 import unittest
 from pathlib import Path
 
-from sandbox import (ASSET, CONTINUOUS, DEFAULT_TOOL, GH_REPO, HISTORICAL, OLD_ASSET, STRESS_LINE_ERR,
+from sandbox import (ASSET, CONTINUOUS, DEFAULT_TOOL, GH_REPO, HISTORICAL, OLD_ASSET, REPO_ROOT, STRESS_LINE_ERR,
                      STRESS_LINE_OUT, STRESS_LINES_PER_MB, FakeGh, Sandbox, backend_from_environment,
                      make_path_without)
 from transcript import (ENDS_CLEANLY, RESTORED, STEP_FAILS, SUCCESS_LINE, UPLOADED_NOT_FINISHED, Plan, Raw,
@@ -651,6 +651,136 @@ INTERRUPTIONS = [
 # The client call held at each moment: its action, and how many such calls on
 # the continuous release go by first.
 HELD_CALL = {"backup": ("download", 0), "upload": ("upload", 0), "verify_download": ("download", 1)}
+
+
+def readme_recovery_scripts():
+    """The shell blocks of the README's section on a failed publish, in order."""
+    readme = (REPO_ROOT / "README.md").read_text(encoding="utf-8")
+    section = readme.split("\n## After a failed or interrupted publish\n", 1)[1].split("\n## ", 1)[0]
+    return re.findall(r"^```sh\n(.*?)^```$", section, re.M | re.S)
+
+
+class RecoveryCases:
+    """The README's commands after a failed publish, run as written against the
+    sandbox's client; mixed into an E2E class, whose sandbox gives the client."""
+
+    RESTORE, FIRST_ASSET = range(2)
+
+    def run_readme_script(self, sb, which, ws):
+        script = readme_recovery_scripts()[which]
+        script, assigned = re.subn(r"(?m)^ws=\S+", lambda _: "ws=" + shlex.quote(ws), script)
+        self.assertEqual(assigned, 1, script)
+        p = subprocess.run(["bash", "-e", "-c", script], cwd=sb.root, env=sb.tool_env(),
+                           stdin=subprocess.DEVNULL, capture_output=True)
+        self.assertEqual(p.returncode, 0, f"{script}\n{text(p.stdout)}{text(p.stderr)}")
+        return text(p.stdout)
+
+    def test_after_a_failed_restore_publish_fails_at_the_backup_until_the_readme_restores(self):
+        sb = self.sandbox()
+        sb.gh.fail_uploads(CONTINUOUS, 2)
+        failed, plan = self.failed_publish(sb)
+        self.assertIn("自动恢复旧资产也失败", text(failed.stderr))
+        self.assertEqual(sb.asset_names(CONTINUOUS), [])
+        # The next publish has no asset to back up; the per-commit copy stays.
+        again = self.publish(sb)
+        self.assertStatus(again, 1)
+        again_plan = self.plan(sb, again, historical=False)
+        self.assertEqual(text(again.stdout), again_plan.stdout(until="backup"))
+        self.assertStderr(again, again_plan.stderr_items(until="backup"), STEP_FAILS)
+        self.assertEqual(sb.asset_names(CONTINUOUS), [])
+        out = self.run_readme_script(sb, self.RESTORE, plan.ws)
+        # The release's asset names, last, after whatever the upload said.
+        self.assertEqual(out.splitlines()[-1], ASSET)
+        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+        self.assertPublished(sb, self.publish(sb), historical=False)
+
+    def test_first_asset_uploaded_as_the_readme_says_lets_the_next_publish_through(self):
+        sb = self.sandbox(releases=None)
+        sb.create_release(CONTINUOUS, {})
+        sb.create_release(HISTORICAL, {})
+        _, plan = self.failed_publish(sb)
+        self.run_readme_script(sb, self.FIRST_ASSET, plan.ws)
+        self.assertEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
+        self.assertPublished(sb, self.publish(sb), historical=False)
+
+
+class Recovery(RecoveryCases, E2E):
+    pass
+
+
+def run_sandbox_script(test, **settings):
+    """Runs scripts/sandbox-publish.sh with the tool and `settings` (SANDBOX_* variables,
+    the stand-in client unless they say otherwise); removes what it keeps at the test's end.
+    Returns (the process, its standard output as text, the sandbox root or None)."""
+    env = dict(os.environ, QL_TOOL=str(TOOL), **{"SANDBOX_GH": "stand-in", **settings})
+    p = subprocess.run([str(REPO_ROOT / "scripts" / "sandbox-publish.sh")], env=env,
+                       stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+    out = text(p.stdout)
+    for label in ("沙盒", "工作区"):
+        m = re.search(rf"^{label}：\s+(/\S+)$", out, re.M)
+        if m:
+            test.addCleanup(shutil.rmtree, m.group(1), True)
+    root = re.search(r"^沙盒：\s+(/\S+)$", out, re.M)
+    return p, out, root and Path(root.group(1))
+
+
+def rerun_line(out):
+    """The command the sandbox script prints to run the tool there again."""
+    return re.search(r"^再次运行[^\n]*\n  (.*)$", out, re.M).group(1)
+
+
+# The sandbox script's upload faults: settings, exit status, a line of the
+# tool's, what continuous-bootstrap serves after.
+SANDBOX_UPLOAD_CASES = [
+    ({}, 0, SUCCESS_LINE, "new"),
+    ({"SANDBOX_FAIL_UPLOADS": "1"}, 1, "发布新资产失败；旧资产已经自动恢复", "old"),
+    ({"SANDBOX_FAIL_UPLOADS": "2"}, 1, "自动恢复旧资产也失败：回滚失败", None),
+]
+
+
+class SandboxScript(unittest.TestCase):
+    maxDiff = None
+
+    def test_upload_faults_rehearse_a_restore_and_a_failed_one(self):
+        for settings, status, report, served in SANDBOX_UPLOAD_CASES:
+            with self.subTest(**settings):
+                p, out, root = run_sandbox_script(self, **settings)
+                self.assertEqual(p.returncode, status, out + text(p.stderr))
+                self.assertIn(report, out + text(p.stderr))
+                self.assertIn(f"发布工具退出状态：{status}\n", out)
+                asset = root / "releases" / CONTINUOUS / ASSET
+                if served is None:
+                    self.assertFalse(asset.exists())
+                else:
+                    self.assertEqual(asset.read_bytes() == OLD_ASSET, served == "old")
+
+    def test_environment_file_and_the_printed_line_run_the_tool_there_again(self):
+        p, out, root = run_sandbox_script(self, SANDBOX_FAIL_UPLOADS="1")
+        self.assertEqual(p.returncode, 1, out)
+        env = (root / "sandbox.env").read_text(encoding="utf-8")
+        self.assertRegex(env, rf"(?m)^export PATH={re.escape(str(root))}/bin:")
+        # Only the first upload failed: run again, the publish goes through.
+        again = subprocess.run(["sh", "-c", rerun_line(out)], stdin=subprocess.DEVNULL,
+                               capture_output=True, env=dict(os.environ, PATH="/usr/bin:/bin"))
+        for ws in WORKSPACE.findall(text(again.stdout)):
+            self.addCleanup(shutil.rmtree, ws, True)
+        self.assertEqual(again.returncode, 0, text(again.stdout) + text(again.stderr))
+        self.assertIn(SUCCESS_LINE, text(again.stdout))
+        self.assertNotEqual((root / "releases" / CONTINUOUS / ASSET).read_bytes(), OLD_ASSET)
+
+    def test_build_seconds_reach_the_sandbox_build(self):
+        p, out, root = run_sandbox_script(self, SANDBOX_BUILD_SECONDS="1")
+        self.assertEqual(p.returncode, 0, out)
+        self.assertIn("构建步骤多用 1 秒\n", out)
+        self.assertIn("build_seconds=1\n", (root / "work" / "沙盒选项.sh").read_text(encoding="utf-8"))
+
+    def test_settings_out_of_range_are_refused_before_a_sandbox_is_made(self):
+        for settings in ({"SANDBOX_FAIL_UPLOADS": "3"}, {"SANDBOX_BUILD_SECONDS": "15s"}):
+            with self.subTest(**settings):
+                p, out, root = run_sandbox_script(self, **settings)
+                self.assertNotEqual(p.returncode, 0)
+                self.assertIsNone(root, out)
+                self.assertIn(next(iter(settings)), text(p.stderr))
 
 
 class InterruptionCases:

@@ -14,16 +14,15 @@ QL_TOOL.
 
 import os
 import re
-import shutil
 import socket
-import subprocess
 import unittest
 
 from github_emulator import UPLOAD_ATTEMPTS, messages, missing_prerequisites
 from github_emulator.backend import stop_detached
 from github_emulator.sandbox_backend import RealGh
-from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, REPO_ROOT, Sandbox
-from test_publish import E2E, TOOL, InterruptionCases, read, text
+from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, Sandbox
+from test_publish import (SANDBOX_UPLOAD_CASES, E2E, TOOL, InterruptionCases, RecoveryCases, read,
+                          run_sandbox_script, text)
 from transcript import (STEP_FAILS, SUCCESS_LINE, backup_note, ends_uncaught, failure_text,
                         restore_failed_text)
 
@@ -248,6 +247,10 @@ class Interruptions(InterruptionCases, RealClient):
     pass
 
 
+class Recovery(RecoveryCases, RealClient):
+    pass
+
+
 class BackupAndLogin(RealClient):
     def test_backup_that_does_not_arrive_replaces_nothing(self):
         # name, sandbox releases, fault, what gh says
@@ -318,18 +321,9 @@ def processes_mentioning(path):
 
 class SandboxScript(unittest.TestCase):
     def test_the_sandbox_demo_leaves_nothing_running(self):
-        p = subprocess.run([str(REPO_ROOT / "scripts" / "sandbox-publish.sh")],
-                           env=dict(os.environ, QL_TOOL=str(TOOL),
-                                    SANDBOX_GH="emulator"),
-                           stdin=subprocess.DEVNULL, capture_output=True,
-                           timeout=300)
-        out = text(p.stdout)
-        for label in ("沙盒", "工作区"):
-            m = re.search(rf"^{label}：\s+(/\S+)$", out, re.M)
-            if m:
-                self.addCleanup(shutil.rmtree, m.group(1), True)
+        p, out, root = run_sandbox_script(self, SANDBOX_GH="emulator")
         self.assertEqual(p.returncode, 0, out + text(p.stderr))
-        root = re.search(r"^沙盒：\s+(/\S+)$", out, re.M).group(1)
+        root = str(root)
         github = os.path.join(root, "github")
         self.addCleanup(stop_detached, github)  # only should the script fail to
         self.assertEqual(processes_mentioning(root), [])
@@ -341,6 +335,15 @@ class SandboxScript(unittest.TestCase):
         port = int(re.search(r"serve .* --port (\d+)$", out, re.M).group(1))
         with self.assertRaises(ConnectionRefusedError):
             socket.create_connection(("127.0.0.1", port), timeout=5).close()
+
+    def test_upload_faults_reach_the_emulated_github(self):
+        for settings, status, report, _ in SANDBOX_UPLOAD_CASES[1:]:
+            with self.subTest(**settings):
+                p, out, root = run_sandbox_script(self, SANDBOX_GH="emulator", **settings)
+                self.addCleanup(stop_detached, os.path.join(root, "github"))
+                self.assertEqual(p.returncode, status, out + text(p.stderr))
+                self.assertIn(report, text(p.stderr))
+                self.assertIn("再次运行（先在另一终端启动模拟 GitHub）：\n", out)
 
 
 if __name__ == "__main__":

@@ -165,7 +165,7 @@ class StandInClient(unittest.TestCase):
         p = run(sb, ["gh", *argv])
         return p.returncode, p.stdout.decode(), p.stderr.decode()
 
-    def test_only_the_five_argument_vectors_are_accepted(self):
+    def test_only_the_tools_and_the_recovery_recipes_argument_vectors_are_accepted(self):
         with Sandbox() as sb:
             f = str(sb.root / "x.tar.gz")
             (sb.root / "x.tar.gz").write_bytes(b"x")
@@ -173,13 +173,13 @@ class StandInClient(unittest.TestCase):
                 [],
                 ["auth"],
                 ["auth", "status", "--hostname", "github.com"],
-                ["release", "view", CONTINUOUS, "--repo", GH_REPO, "--json", "assets", "--jq", ".assets[].name"],
+                ["release", "view", CONTINUOUS, "--repo", GH_REPO, "--json", "assets", "--jq", ".assets[].url"],
                 ["release", "view", HISTORICAL, "--json", "assets", "--jq", ".assets[].name"],
                 ["release", "upload", HISTORICAL, f, "--repo", "someone/else"],
                 ["release", "upload", HISTORICAL, f, "--repo", GH_REPO, "--clobber"],
                 ["release", "upload", CONTINUOUS, f, "--clobber"],
-                ["release", "download", CONTINUOUS, "--pattern", ASSET, "--dir", "d", "--repo", GH_REPO],
                 ["release", "download", CONTINUOUS, "--pattern", ASSET, "--dir", "d", "--clobber"],
+                ["release", "download", CONTINUOUS, "--pattern", ASSET, "--dir", "d", "--repo", GH_REPO, "--clobber"],
             ]
             for argv in rejected:
                 with self.subTest(argv=argv):
@@ -188,6 +188,21 @@ class StandInClient(unittest.TestCase):
                     self.assertIn("unsupported arguments", err)
             self.assertEqual(sb.list_releases(), {CONTINUOUS: [ASSET], HISTORICAL: []})
             self.assertEqual(len(sb.gh_calls()), len(rejected))
+
+    def test_recovery_recipe_lists_any_release_and_downloads_without_overwriting(self):
+        with Sandbox() as sb:
+            view = ["release", "view", CONTINUOUS, "--repo", GH_REPO, "--json", "assets", "--jq", ".assets[].name"]
+            self.assertEqual(self.gh(sb, *view), (0, ASSET + "\n", ""))
+            folder = sb.root / "served"
+            download = ["release", "download", CONTINUOUS, "--pattern", ASSET, "--dir", str(folder), "--repo", GH_REPO]
+            self.assertEqual(self.gh(sb, *download)[0], 0)
+            self.assertEqual((folder / ASSET).read_bytes(), OLD_ASSET)
+            # Without --clobber a file already there stays, as with the real client.
+            (folder / ASSET).write_bytes(b"kept")
+            status, out, err = self.gh(sb, *download)
+            self.assertEqual((status, out), (1, ""))
+            self.assertIn("already exists", err)
+            self.assertEqual((folder / ASSET).read_bytes(), b"kept")
 
     def test_upload_and_download_semantics(self):
         with Sandbox() as sb:
