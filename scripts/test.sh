@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the in-process unit
 # tests and the end-to-end runs of the built tool in sandboxes. Then the
-# unit tests again in two more builds, each in a directory of its own: an
-# optimised Release build with g++, and clang with the address and
-# undefined-behaviour sanitizers (where the evaluation order of arguments
-# differs from g++'s, and a stale heap pointer is caught).
+# unit tests again in three more builds, each in a directory of its own: an
+# optimised Release build with g++, an unoptimised one (-O0, where every
+# transfer between bodies goes through the dispatch loop alone), and clang
+# with the address and undefined-behaviour sanitizers (where the evaluation
+# order of arguments differs from g++'s, and a stale heap pointer is caught).
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
@@ -72,6 +73,7 @@ sanitized_unit_tests() {
 
 phase "构建并运行全部测试：build" build_and_run_all_tests
 phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
+phase "单元测试：build-O0" unit_tests_in build-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-sanitized" sanitized_unit_tests
 
 echo "==> 各阶段结果"

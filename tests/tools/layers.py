@@ -1,5 +1,8 @@
 #!/usr/bin/env python3
-"""Each floor of the program includes only its own files and those below it.
+"""Each floor of the program includes only its own files and those below it,
+and above the core none includes one of the core's internal headers (the
+call protocol, currying, the collector's state: each `…内部.h`), which sit
+behind the API headers that 锦码.h gathers.
 
 From the bottom: the runtime core, the runtime services, the library modules,
 the release tool's module, the program. An include is resolved as the build
@@ -43,6 +46,8 @@ def faults(root):
                     yield f"{where}: \"{name}\" is no file of the tree"
                 elif (target_level := floor_of(root, target)) is not None and target_level > level:
                     yield f"{where}: \"{name}\" belongs to {FLOORS[target_level]}, above {FLOORS[level]}"
+                elif level > 0 and target_level == 0 and target.name.endswith("内部.h"):
+                    yield f"{where}: \"{name}\" is internal to {FLOORS[0]}; include 锦码.h"
 
 
 def main():

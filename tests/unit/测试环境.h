@@ -32,7 +32,7 @@ extern int32_t 启动后根数;
 // The heap's invariant: every slot above the allocation pointer, up to the
 // block's committed end, reads as zero.
 inline bool 分配指针之上全为零() {
-  for (const 锦码值* 槽 = 锦码_当前分配指针; 槽 < 当前堆结束; ++槽)
+  for (const 锦码值* 槽 = 锦码_当前分配指针; 槽 < 锦码_当前堆结束; ++槽)
     if (槽->载荷 != 0 || 槽->标签 != 0) return false;
   return true;
 }

@@ -62,7 +62,7 @@ static void 配置并分配堆() {
   if (为负 || !锦码_初始化主堆(槽数, 最大堆大小值)) 报错并中止("无法初始化主堆");
 }
 
-bool 锦码栈受地址空间所限;
+bool 锦码_栈受地址空间所限;
 
 static void* 映射栈(uint64_t 槽数) {
   void* p = mmap(nullptr, 槽数 * 槽字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -80,7 +80,7 @@ static void* 映射默认栈(uint64_t* 槽数) {
   if (void* p = 映射栈(*槽数)) return p;
   uint64_t 可得 = 可预留字节(最少字节, 默认栈大小 * 槽字节);
   if (可得 == 0 || 可得 == 默认栈大小 * 槽字节) return nullptr;
-  锦码栈受地址空间所限 = true;
+  锦码_栈受地址空间所限 = true;
   *槽数 = (可得 / 2 > 最少字节 ? 可得 / 2 : 最少字节) / 槽字节;
   return 映射栈(*槽数);
 }
@@ -100,10 +100,10 @@ static void 配置并分配栈() {
   if (!p)
     报错并中止(已设置 ? "无法分配锦码栈；请检查 QL_GC_INITIAL_STACK_SIZE_MB 的设置"
                       : "无法分配锦码栈；系统给不出地址空间，请放宽进程地址空间上限（ulimit -v）");
-  锦码栈开始 = static_cast<锦码值*>(p);
-  锦码栈结束 = 锦码栈开始 + 栈大小;
-  锦码内部::锦码栈垃圾回收阈值 = 锦码栈开始 + static_cast<uint64_t>(static_cast<double>(栈大小) * 80 / 100);
-  锦码_栈指针 = 锦码栈开始;
+  锦码_栈开始 = static_cast<锦码值*>(p);
+  锦码_栈结束 = 锦码_栈开始 + 栈大小;
+  锦码内部::锦码_栈垃圾回收阈值 = 锦码_栈开始 + static_cast<uint64_t>(static_cast<double>(栈大小) * 80 / 100);
+  锦码_栈指针 = 锦码_栈开始;
 }
 
 void 设置运行时信号处置() {

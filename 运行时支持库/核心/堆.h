@@ -26,7 +26,7 @@ inline constexpr uint64_t 一兆字节 = UINT64_C(1) << 20;
 #define 锦码_本程序全局
 #endif
 extern 锦码_本程序全局 锦码值* 锦码_当前分配指针;
-extern 锦码_本程序全局 锦码值* 当前堆结束;
+extern 锦码_本程序全局 锦码值* 锦码_当前堆结束;
 
 // Slow path of allocation: grows the block in place so that 槽数 more slots
 // fit above the allocation pointer, up to the block's reservation (the
@@ -56,7 +56,7 @@ int 锦码_写堆上限说明(char* 缓冲, size_t 大小);
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero).
 inline 锦码值* 分配槽位(uint64_t 槽数) {
-  if (槽数 > static_cast<uint64_t>(当前堆结束 - 锦码_当前分配指针)) [[unlikely]]
+  if (槽数 > static_cast<uint64_t>(锦码_当前堆结束 - 锦码_当前分配指针)) [[unlikely]]
     锦码_扩展当前堆(槽数);
   锦码值* 首 = 锦码_当前分配指针;
   锦码_当前分配指针 += 槽数;
@@ -76,7 +76,7 @@ inline 锦码值* 分配槽位(uint64_t 槽数) {
 inline char* 堆串写入处() { return reinterpret_cast<char*>(锦码_当前分配指针 + 1); }
 // The end of the room committed so far: the bytes up to it are writable
 // (and zero) without asking for room first.
-inline char* 堆串可写尽头() { return reinterpret_cast<char*>(当前堆结束); }
+inline char* 堆串可写尽头() { return reinterpret_cast<char*>(锦码_当前堆结束); }
 bool 锦码_腾出堆串空间(uint64_t 字节数);
 锦码值 封存堆串(uint64_t 长度);
 // Bytes written above the allocation pointer and given up read as zero

@@ -29,7 +29,7 @@ bool 锦码_初始化主堆(uint64_t 初始槽数, uint64_t 最大槽数);
 uint64_t 可预留字节(uint64_t 最少, uint64_t 最多);
 // The managed stack got less than its default size because the system would
 // not grant more address space (start-up sets it, the overflow stop says so).
-extern bool 锦码栈受地址空间所限;
+extern bool 锦码_栈受地址空间所限;
 int32_t 锦码_垃圾回收根数量();
 // Collections so far.
 uint64_t 锦码_垃圾回收次数();

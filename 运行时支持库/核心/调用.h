@@ -1,4 +1,4 @@
-// Frames, the call protocol and the API for writing a body.
+// The API for writing a body: its slots, calls, returns and closures.
 //
 // A body is a resumable state machine over its frame on the managed stack,
 // written top to bottom as an ordinary function whose first statement opens
@@ -44,262 +44,15 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 
-#include "中止.h"
-#include "堆.h"
+#include "调用内部.h"
 #include "锦码值.h"
-
-struct 跳转;
-using 函数体 = 跳转 (*)(锦码值* 帧);
-// What a body hands back to the dispatch loop: the next body and its frame.
-// A null body ends the loop.
-struct 跳转 {
-  函数体 代码;
-  锦码值* 帧;
-};
-
-// Frame slots.
-enum 帧槽 : int {
-  调用者槽 = 0,
-  返回体槽 = 1,
-  返回序数槽 = 2,
-  结果槽 = 3,
-  序数槽 = 4,
-  闭包槽 = 5,
-  实参槽 = 6,
-  首局部槽 = 7,
-};
-inline constexpr int 最多局部槽 = 64;
-// The slots a new frame's header takes: those before the closure.
-inline constexpr int 帧头槽数 = 闭包槽;
-// The slots a call of n arguments has filled when it enters the callee: the
-// header, the closure and the arguments.
-constexpr int 调用填槽数(int 实参数) { return 实参槽 + 实参数; }
-
-extern 锦码值* 锦码栈开始;
-extern 锦码值* 锦码栈结束;
-// The top of the live stack, published for the collector and the dispatch
-// loop's callers.
-extern 锦码_本程序全局 锦码值* 锦码_栈指针;
-
-// The thresholds the check before every call compares against; only the
-// collector moves them.
-namespace 锦码内部 {
-extern 锦码_本程序全局 锦码值* 锦码_当前堆垃圾回收阈值;
-extern 锦码_本程序全局 锦码值* 锦码栈垃圾回收阈值;
-}  // namespace 锦码内部
-
-void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
-[[noreturn]] void 锦码_不认识的调用序数(锦码值* 帧);
-[[noreturn]] void 锦码_调用非闭包(锦码值 值);
-
-// Runs bodies from 起点 until one hands back a null body (the exit
-// continuation does).
-void 锦码_运行调度循环(跳转 起点);
-跳转 锦码程序退出续延(锦码值* 帧);
-
-// A closure made of a body alone is recognised by its tag alone; any other
-// tuple of at least one element is a closure with captures.
-inline 函数体 闭包代码(锦码值 闭包) {
-  if (!是单元元组(闭包) && (种类(闭包) != 元组类 || 元素数(闭包) == 0)) [[unlikely]]
-    锦码_调用非闭包(闭包);
-  return reinterpret_cast<函数体>(元素(闭包, 0).载荷);
-}
-
-inline 锦码值 函数指针(函数体 体) { return {reinterpret_cast<uint64_t>(体), 函数指针类}; }
-
-// The collect-before-call test: one comparison for the heap, one for the
-// stack, so no frame is ever built past the stack's reserve.
-inline bool 锦码_须先回收(锦码值* 被调帧) {
-  return 锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值 || 被调帧 >= 锦码内部::锦码栈垃圾回收阈值;
-}
-
-inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
-  if (锦码_须先回收(被调帧)) [[unlikely]]
-    锦码_函数调用前垃圾回收(被调帧, 已填槽数);
-}
-
-// The state a body starts in: its own switch's first case.
-inline constexpr int64_t 入口序数 = 1;
-
-inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数体 返回体, int64_t 返回序数) {
-  被调帧[调用者槽] = 栈指针值(调用者);
-  被调帧[返回体槽] = 函数指针(返回体);
-  被调帧[返回序数槽] = 整数值(返回序数);
-  被调帧[结果槽] = 空值();
-  被调帧[序数槽] = 整数值(入口序数);
-}
-
-// A frame's own ordinal is an integer from the moment the frame is built,
-// and only ever replaced by another: a new state needs its payload alone.
-inline void 锦码_置序数(锦码值* 帧, int64_t 序数) { 帧[序数槽].载荷 = static_cast<uint64_t>(序数); }
-
-// A tail call keeps the frame's caller and return: the arguments are values
-// already taken, so the rest of the frame is the callee's to fill.
-inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
-  帧[结果槽] = 空值();
-  锦码_置序数(帧, 入口序数);
-  帧[闭包槽] = 闭包;
-}
-
-// Every call first writes the callee's frame whole (its header, the closure
-// and the arguments) and then enters it. The uncommon cases (a collection
-// due, a function the call site has not met) are entered as the call's last
-// act, a jump out of the body rather than a call from it, so the common path
-// keeps nothing in saved registers.
-跳转 锦码_回收后进入(锦码值* 被调帧, int 已填槽数);
-
-inline 跳转 锦码_进入被调(锦码值* 被调帧, int 已填槽数) {
-  if (锦码_须先回收(被调帧)) [[unlikely]]
-    return 锦码_回收后进入(被调帧, 已填槽数);
-  return {闭包代码(被调帧[闭包槽]), 被调帧};
-}
-
-inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包, 锦码值 实参) {
-  锦码值* 被调帧 = 帧 + 帧长;
-  锦码_写新帧(被调帧, 帧, 本体, 返回序数);
-  被调帧[闭包槽] = 闭包;
-  被调帧[实参槽] = 实参;
-  return 锦码_进入被调(被调帧, 调用填槽数(1));
-}
-
-inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
-  锦码_重用帧(帧, 闭包);
-  帧[实参槽] = 实参;
-  return 锦码_进入被调(帧, 调用填槽数(1));
-}
-
-// Stores a value with one 16-byte write. A slot written as two 8-byte halves
-// and then read whole cannot be forwarded from the store buffer, and the
-// read waits until both halves have reached the cache.
-inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
-  typedef uint64_t 双字 __attribute__((vector_size(16)));
-  双字 两半 = {值.载荷, 值.标签};
-  std::memcpy(static_cast<void*>(槽), &两半, sizeof 两半);
-}
-
-// The caller reads its result slot whole as soon as it resumes, so the
-// result is written in one piece; the resume ordinal is copied by its
-// payload (slot 2 always holds an integer), which the caller wrote as one
-// 8-byte half.
-inline 跳转 锦码_返回(锦码值* 帧, 锦码值 结果值) {
-  锦码值* 调用者 = 槽址(帧[调用者槽]);
-  锦码_整槽写入(&调用者[结果槽], 结果值);
-  锦码_置序数(调用者, 整数(帧[返回序数槽]));
-  return {reinterpret_cast<函数体>(帧[返回体槽].载荷), 调用者};
-}
-
-inline void 锦码_清空槽位(锦码值* 首槽, int 槽数) {
-  for (int i = 0; i < 槽数; ++i) 首槽[i] = 空值();
-}
 
 // ---------------------------------------------------------------------------
 // Writing a body
 // ---------------------------------------------------------------------------
-// A body's view of its frame. The arity and the number of captures are part
-// of the type, so a definition and a closure's maker read them from the
-// body's signature: `锦码帧<2>` takes two arguments, `锦码帧<1, 3>` one
-// argument and three captures. 入口 is the body's own entry, where it
-// resumes after a call.
-template <int 实参个数, int 捕获个数 = 0>
-struct 锦码帧 {
-  static_assert(实参个数 >= 1 && 实参个数 <= 15, "a body takes one to fifteen arguments");
-  static_assert(捕获个数 == 0 || 实参个数 == 1, "a curried body's captures are its arguments");
-  static_assert(捕获个数 >= 0 && 捕获个数 <= 15, "a closure captures at most fifteen values");
-  static constexpr int 实参数 = 实参个数;
-  static constexpr int 捕获数 = 捕获个数;
-  锦码值* 槽;
-  函数体 入口;
-  operator 锦码值*() const { return 槽; }
-};
-
-template <typename 体类型>
-struct 锦码_体签名;
-template <int N, int C>
-struct 锦码_体签名<跳转 (*)(锦码帧<N, C>)> {
-  using 帧类型 = 锦码帧<N, C>;
-};
-// The frame type of a body, its arity and its number of captures, read from
-// its signature.
-template <auto 体>
-using 锦码_体帧 = typename 锦码_体签名<decltype(体)>::帧类型;
-template <auto 体>
-inline constexpr int 锦码_体元数 = 锦码_体帧<体>::实参数;
-template <auto 体>
-inline constexpr int 锦码_体捕获数 = 锦码_体帧<体>::捕获数;
-
-// Where the compiler guarantees tail calls (clang's musttail), a body's entry
-// jumps straight to the next body instead of returning to the dispatch loop:
-// every transfer between bodies is then one jump, and the native stack stays
-// flat because each jump replaces the entry's own frame. Elsewhere the loop
-// makes the same transfers.
-#if defined(__has_cpp_attribute)
-#if __has_cpp_attribute(clang::musttail)
-#define 锦码_保证尾调用 1
-#endif
-#endif
-
-// A body's arguments all live in its frame, from slot 6 on. A call that
-// supplies every argument at once writes them there and enters the body
-// directly (锦码_直接进入); the last application of a curried closure enters
-// through 锦码_进入 instead, which first moves the arguments collected in the
-// closure into the frame beside the last one.
-// Without that guarantee, an optimising compiler still makes the jump a tail
-// call in nearly every body; where it does not, each such body leaves a
-// native frame behind. The jump is therefore taken only while the native
-// stack stays within a margin of the dispatch loop's, and past it the next
-// transfer returns to the loop, which unwinds them all.
-#if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
-#define 锦码_限深尾调用 1
-extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
-[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
-  uintptr_t 栈顶;
-  asm("mov %%rsp, %0" : "=r"(栈顶));
-  return 栈顶;
-}
-#endif
-
-// A body never hands back a null body: only the exit continuation, itself
-// entered by the jump, returns the null body that ends the loop.
-template <auto 体>
-跳转 锦码_直接进入(锦码值* 帧) {
-  跳转 下一步 = 体(锦码_体帧<体>{帧, &锦码_直接进入<体>});
-#if defined(锦码_保证尾调用)
-  [[clang::musttail]] return 下一步.代码(下一步.帧);
-#else
-#if defined(锦码_限深尾调用)
-  if (锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
-    return 下一步.代码(下一步.帧);
-#endif
-  return 下一步;
-#endif
-}
-
-// Slot 6 receives the last argument; the closure holds the earlier ones.
-template <int 实参数>
-inline void 锦码_展开已收实参(锦码值* 帧) {
-  帧[实参槽 + 实参数 - 1] = 帧[实参槽];
-  for (int i = 0; i + 1 < 实参数; ++i) 帧[实参槽 + i] = 元素(帧[闭包槽], static_cast<uint64_t>(i) + 1);
-}
-
-template <auto 体>
-跳转 锦码_柯里进入(锦码值* 帧) {
-  锦码_展开已收实参<锦码_体元数<体>>(帧);
-#ifdef 锦码_保证尾调用
-  [[clang::musttail]] return 锦码_直接进入<体>(帧);
-#else
-  return 锦码_直接进入<体>(帧);
-#endif
-}
-
-// The entry of a body reached through a closure: one-argument bodies are
-// entered directly, others after their arguments have been laid out.
-template <auto 体>
-inline constexpr 函数体 锦码_进入 = 锦码_体元数<体> == 1 ? &锦码_直接进入<体> : &锦码_柯里进入<体>;
-
 // Resume labels. The switch over them is the body's own; a case label of this
 // type inside any other switch is ill-formed.
 enum class 锦码_续点 : int64_t {};
@@ -400,17 +153,6 @@ consteval bool 锦码_一元体() {
 // ---------------------------------------------------------------------------
 // Closures
 // ---------------------------------------------------------------------------
-// A closure of the code 体 with the values it captures, for the runtime's
-// own closures, whose code is an entry already made.
-inline 锦码值 锦码_新闭包(函数体 体, std::initializer_list<锦码值> 捕获值 = {}) {
-  uint64_t n = 1 + 捕获值.size();
-  锦码值* 槽 = 分配槽位(n);
-  槽[0] = 函数指针(体);
-  uint64_t i = 1;
-  for (锦码值 v : 捕获值) 槽[i++] = v;
-  return 元组引用(槽, n);
-}
-
 // A closure of a one-argument body with its captures, in the order of the
 // body's 捕获名; the body's frame type says how many it takes. A body of
 // several arguments is a curried function, made with 新函数.
@@ -420,11 +162,6 @@ inline 锦码值 新闭包(值... 捕获值) {
   static_assert(sizeof...(值) == 锦码_体捕获数<体>, "新闭包 takes exactly the captures the body's frame declares");
   static_assert((std::is_same_v<值, 锦码值> && ...), "a closure captures values");
   return 锦码_新闭包(锦码_进入<体>, {捕获值...});
-}
-
-inline void 锦码_检查入口序数(锦码值* 帧) {
-  if (整数(帧[序数槽]) != 入口序数) [[unlikely]]
-    锦码_不认识的调用序数(帧);
 }
 
 // ---------------------------------------------------------------------------
@@ -440,61 +177,3 @@ inline void 锦码_检查入口序数(锦码值* 帧) {
 // stale afterwards.
 锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值);
 
-// ---------------------------------------------------------------------------
-// Calls that supply every argument
-// ---------------------------------------------------------------------------
-// Curried functions register the entry of their first application with the
-// direct entry of their body and their arity (模块.h does it for every
-// definition and every closure it makes of a body).
-void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数);
-// The direct entry of the curried function whose first application is 柯里入口,
-// if it takes exactly 实参数 arguments; else null.
-函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数);
-
-// What one call site saw last: a first-application entry and where a call
-// of it with the site's number of arguments goes.
-struct 锦码_调用点 {
-  函数体 柯里入口;
-  函数体 入口;
-};
-#define 锦码_调用点缓存() ([]() -> 锦码_调用点& { static 锦码_调用点 点; return 点; }())
-
-// Where a call applying the closure in 被调帧's closure slot to the n
-// arguments after it goes: the function's direct entry when it takes exactly
-// n, else an entry that applies them one at a time, as f(a1)...(an) would.
-// Remembered in the call site's 点.
-跳转 锦码_选定入口后进入(锦码值* 被调帧, 锦码_调用点& 点, int n);
-跳转 锦码_回收后进入多(锦码值* 被调帧, 锦码_调用点& 点, int n);
-
-template <int n>
-[[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
-  static_assert(n >= 1 && n <= 15, "a call supplies one to fifteen arguments");
-  if (锦码_须先回收(被调帧)) [[unlikely]]
-    return 锦码_回收后进入多(被调帧, 点, n);
-  锦码值 闭包 = 被调帧[闭包槽];
-  if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
-    return {点.入口, 被调帧};
-  return 锦码_选定入口后进入(被调帧, 点, n);
-}
-
-// The arguments go straight into their slots, each written as the two words
-// it was made of: a value assembled in a temporary and copied whole would be
-// read back before its halves have reached the cache.
-template <typename... 值>
-[[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点,
-                                               锦码值 闭包, 值... 实参值) {
-  锦码值* 被调帧 = 帧 + 帧长;
-  锦码_写新帧(被调帧, 帧, 本体, 返回序数);
-  被调帧[闭包槽] = 闭包;
-  int i = 实参槽;
-  ((被调帧[i++] = 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值)>(被调帧, 点);
-}
-
-template <typename... 值>
-[[gnu::always_inline]] inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, 值... 实参值) {
-  锦码_重用帧(帧, 闭包);
-  int i = 实参槽;
-  ((帧[i++] = 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值)>(帧, 点);
-}

@@ -3,8 +3,10 @@
 //
 //   锦码值.h  the 16-byte value and its accessors (the only place tag bits are built)
 //   堆.h      allocation and collector roots
-//   调用.h    frames, the call protocol and the macros for writing a body
-//   模块.h    definition tables and module registration
+//   调用.h    the macros for writing a body, and closures (the call protocol
+//             behind it, in 调用内部.h)
+//   模块.h    module lists, definition rows and registration (currying and
+//             forwarding behind it, in 模块内部.h)
 //   序列.h    lists and array forms built natively
 //   中止.h    fatal stops and the value printer
 //
