@@ -6,7 +6,15 @@
 # Debug builds go without: fortification needs optimisation, and without it
 # the C library's headers warn (an error here). The sanitized build turns
 # them off too, since fortified calls bypass the sanitizers' own checks.
-option(QL_HARDENING "Build with Debian's hardening flags from dpkg-buildflags" ON)
+#
+# The flags are Debian's, so only a Linux build takes them unless asked: on
+# macOS, where no dpkg-buildflags is, the default build goes without.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  set(ql_hardening_default ON)
+else()
+  set(ql_hardening_default OFF)
+endif()
+option(QL_HARDENING "Build with Debian's hardening flags from dpkg-buildflags" ${ql_hardening_default})
 # Lazy binding stays, as Debian's default has it: binding every symbol at
 # start-up (-z now) cost a usage run 31 % more instructions (302,248 against
 # 230,019 under callgrind), most of a short run's time.

@@ -5,11 +5,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# clang: the sanitized build of the unit tests. dpkg-dev: the hardening
-# flags, and the package's test makes the package; man-db and lintian: it
-# renders the manual page and checks the package.
+# clang: the sanitized build of the unit tests. clang-19, libc++ and
+# GoogleTest's sources: the build with LLVM's C++ library. dpkg-dev: the
+# hardening flags, and the package's test makes the package; man-db and
+# lintian: it renders the manual page and checks the package.
 packages=(g++ clang cmake ninja-build libgtest-dev libicu-dev git make tar diffutils python3 openssl gh
-          dpkg-dev man-db lintian)
+          clang-19 libc++-19-dev libc++abi-19-dev googletest dpkg-dev man-db lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the in-process unit
 # tests and the end-to-end runs of the built tool in sandboxes. Then the
-# unit tests again in three more builds, each in a directory of its own: an
-# optimised Release build with g++, an unoptimised one (-O0, where every
-# transfer between bodies goes through the dispatch loop alone), and clang
-# with the address and undefined-behaviour sanitizers (where the evaluation
-# order of arguments differs from g++'s, and a stale heap pointer is caught).
+# unit tests again in five more builds, each in a directory of its own: an
+# optimised Release build with g++; an unoptimised one (-O0, where every
+# transfer between bodies goes through the dispatch loop alone); clang with
+# the address and undefined-behaviour sanitizers (where the evaluation order
+# of arguments differs from g++'s, and a stale heap pointer is caught); g++
+# with Linux's fast paths off, so the runtime takes the POSIX fallbacks other
+# systems build; and clang 19 with libc++, which also compiles the bodies
+# that must not compile and the runtime's macOS branches.
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
@@ -62,6 +65,15 @@ unit_tests_in() {
   "$dir/unit_tests" --gtest_brief=1
 }
 
+# clang 19 with LLVM's C++ library, the nearest to Apple's toolchain: the
+# unit tests, the bodies that must not compile and the macOS branches, with a
+# GoogleTest built from its sources against the same library.
+libcxx_tests() {
+  unit_tests_in build-libcxx -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+    -DQELUN_GTEST_SOURCE_DIR=/usr/src/googletest
+  (cd build-libcxx && ctest --output-on-failure -R '^(compile_fail_bodies|macos_branches_compile)$')
+}
+
 # The sanitizers' allocator reports an impossible size itself unless told to
 # return null, as the platform's allocator does. Fortified C library calls
 # would bypass the sanitizers' checks of the same calls.
@@ -75,6 +87,9 @@ phase "构建并运行全部测试：build" build_and_run_all_tests
 phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-O0" unit_tests_in build-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-sanitized" sanitized_unit_tests
+# Every POSIX fallback of a Linux fast path, as other systems build them.
+phase "单元测试：build-posix-fallbacks" unit_tests_in build-posix-fallbacks -DQELUN_LINUX_FAST_PATHS=OFF
+phase "单元测试与编译检查：build-libcxx" libcxx_tests
 
 echo "==> 各阶段结果"
 printf '%s\n' "${phase_results[@]}"

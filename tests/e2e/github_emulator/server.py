@@ -15,7 +15,8 @@ request log of this server; see test_emulator.py, which pins it down):
   gh release view TAG --json assets ...
       GET  /api/v3/repos/O/R/releases/tags/TAG     } sent concurrently;
       POST /api/graphql  RepositoryReleaseByTag     } the GraphQL one looks
-           {repository{release(tagName){databaseId,isDraft}}}   for drafts
+           {repository{release(tagName){databaseId,isDraft}}}   for drafts,
+      and a draft found so is read by its id: GET /api/v3/repos/O/R/releases/ID
   gh release upload TAG FILE [--clobber]
       the two lookups above, then, only with --clobber and an asset of the
       same name listed: DELETE /api/v3/repos/O/R/releases/assets/ID; then
@@ -147,8 +148,7 @@ class Emulator:
 
     # ----------------------------------------------------------- routing
 
-    # What the release tool's gh commands send (see the top of this file);
-    # a release is read by id only when the GraphQL lookup found a draft.
+    # What the release tool's gh commands send (see the top of this file).
     ROUTES = [
         ("GET", r"/api/v3/?", "api_root"),
         ("POST", r"/api/graphql", "graphql"),

@@ -146,6 +146,10 @@ class ClientOperations(WithEmulator):
                 for asset, data in assets.items():
                     self.github.add_asset(HISTORICAL, asset, data)
                 self.assertEqual(self.gh(asset_names()), (0, expected, ""))
+                # A draft's release is then read by its id.
+                by_id = ("GET", "/api/v3/repos/%s/releases/%d"
+                         % (REPO, self.github.release_id(HISTORICAL)), 200)
+                self.assertEqual(by_id in self.traffic(), draft)
 
     def test_asset_names_of_a_missing_release(self):
         with self.github.store.transaction() as (db, _):
