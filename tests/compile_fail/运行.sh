@@ -16,13 +16,19 @@ if ! out=$(compile -D坏例=0); then
   printf 'the well-formed body does not compile:\n%s\n' "$out"; exit 1
 fi
 failed=0
-while IFS='|' read -r case expected; do
-  if out=$(compile -D坏例="$case"); then
-    echo "case $case compiled, but must be rejected"; failed=1
-  elif ! grep -qE "$expected" <<<"$out"; then
-    printf 'case %s was rejected without the expected diagnostic /%s/:\n%s\n' "$case" "$expected" "$out"; failed=1
-  fi
-done <<'CASES'
+# expect_rejected: each line of the standard input is a case and the
+# diagnostic that must reject it.
+expect_rejected() {
+  local case expected out
+  while IFS='|' read -r case expected; do
+    if out=$(compile -D坏例="$case"); then
+      echo "case $case compiled, but must be rejected"; failed=1
+    elif ! grep -qE "$expected" <<<"$out"; then
+      printf 'case %s was rejected without the expected diagnostic /%s/:\n%s\n' "$case" "$expected" "$out"; failed=1
+    fi
+  done
+}
+expect_rejected <<'CASES'
 1|frame slots are named
 2|a slot outside the body's declared slots
 3|frame slots are named
@@ -35,4 +41,12 @@ done <<'CASES'
 10|新闭包 takes exactly the captures the body's frame declares
 11|a definition's or 新函数's closure captures nothing
 CASES
+# A scalar local may legally be jumped past uninitialised; clang's flow
+# analysis (-Wuninitialized, in -Wall) still sees the resume path read it
+# unset. g++ checks syntax only here, so this case is clang's.
+if "$cxx" --version | grep -q clang; then
+  expect_rejected <<'CASES'
+12|is uninitialized when used here
+CASES
+fi
 exit $failed

@@ -32,9 +32,9 @@
 //    call returns, a collection may have moved every heap object; a 锦码值
 //    local, initialised or not, and an initialised local of any type whose
 //    scope spans a call site do not compile (the resume label would jump past
-//    its initialisation). An uninitialised local of a scalar type (an
-//    integer, a pointer) is beyond the compiler's reach: the rule is the
-//    author's there.
+//    its initialisation). An uninitialised scalar local (an integer, a
+//    pointer) may legally be jumped past; clang's -Wuninitialized still sees
+//    the resume path read it unset, g++ does not.
 //  * No call site inside a nested `switch`: its resume label would belong to
 //    the inner switch. The resume labels have a type of their own, which no
 //    other switch accepts.

@@ -64,8 +64,10 @@ void 锦码_运行调度循环(跳转 起点);
 
 // A closure made of a body alone is recognised by its tag alone; any other
 // tuple of at least one element is a closure with captures.
+inline bool 是闭包(锦码值 值) { return 是单元元组(值) || (种类(值) == 元组类 && 元素数(值) != 0); }
+
 inline 函数体 闭包代码(锦码值 闭包) {
-  if (!是单元元组(闭包) && (种类(闭包) != 元组类 || 元素数(闭包) == 0)) [[unlikely]]
+  if (!是闭包(闭包)) [[unlikely]]
     锦码_调用非闭包(闭包);
   return reinterpret_cast<函数体>(元素(闭包, 0).载荷);
 }
@@ -113,10 +115,17 @@ inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
 // keeps nothing in saved registers.
 跳转 锦码_回收后进入(锦码值* 被调帧, int 已填槽数);
 
+// The callee frame is already where the stop for a value that is no closure
+// takes its argument, so the test costs the common path no moves.
+[[noreturn]] void 锦码_被调非闭包(锦码值* 被调帧);
+
 inline 跳转 锦码_进入被调(锦码值* 被调帧, int 已填槽数) {
   if (锦码_须先回收(被调帧)) [[unlikely]]
     return 锦码_回收后进入(被调帧, 已填槽数);
-  return {闭包代码(被调帧[闭包槽]), 被调帧};
+  锦码值 闭包 = 被调帧[闭包槽];
+  if (!是闭包(闭包)) [[unlikely]]
+    锦码_被调非闭包(被调帧);
+  return {reinterpret_cast<函数体>(元素(闭包, 0).载荷), 被调帧};
 }
 
 inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包, 锦码值 实参) {
@@ -216,11 +225,10 @@ inline constexpr int 锦码_体捕获数 = 锦码_体帧<体>::捕获数;
 #if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
 #define 锦码_限深尾调用 1
 extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
-[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() {
-  uintptr_t 栈顶;
-  asm("mov %%rsp, %0" : "=r"(栈顶));
-  return 栈顶;
-}
+// The stack pointer named as a variable, so the margin test compares it in
+// place instead of copying it out first.
+register uintptr_t 锦码_栈顶寄存器 asm("rsp");
+[[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() { return 锦码_栈顶寄存器; }
 #endif
 
 // A body never hands back a null body: only the exit continuation, itself
