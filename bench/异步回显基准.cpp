@@ -150,9 +150,7 @@ enum 状态槽 : uint64_t { 阶段槽, 描述符槽, 位置槽, 往返槽 };
 static int64_t 读状态(锦码值 状态, 状态槽 槽) { return 整数(元素(状态, 槽)); }
 static void 写状态(锦码值 状态, 状态槽 槽, int64_t 值) { 元素(状态, 槽) = 整数值(值); }
 
-static 锦码值 步骤等待(锦码值 状态, 锦码值 关注) {
-  return 新构造器(异步::步骤等待序号, 元素(状态, 描述符槽), 关注);
-}
+static 锦码值 步骤等待(锦码值 状态, 锦码值 关注) { return 新构造器(异步::步骤等待序号, 元素(状态, 描述符槽), 关注); }
 static 锦码值 步骤完成(锦码值 值) { return 新构造器(异步::步骤完成序号, 值); }
 static bool 是(锦码值 结果, uint64_t 序号) { return 构造序号(结果) == 序号; }
 
@@ -313,7 +311,8 @@ static int64_t 原生回显(int 端口) {
   std::vector<原生连接> 连们(连接数);
   for (原生连接& 连 : 连们) {
     连.端 = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (connect(连.端, reinterpret_cast<sockaddr*>(&地址), sizeof 地址) != 0 && errno != EINPROGRESS) 失败退出("connect");
+    if (connect(连.端, reinterpret_cast<sockaddr*>(&地址), sizeof 地址) != 0 && errno != EINPROGRESS)
+      失败退出("connect");
   }
   std::vector<pollfd> 项(连接数);
   int64_t 完成 = 0;

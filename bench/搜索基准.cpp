@@ -29,12 +29,12 @@ static std::string 随机文(const char* const (&词表)[N], uint64_t 字节数)
   return 文;
 }
 
-static const char* const 英文词[] = {"the ",   "quick ",  "brown ",  "fox ",   "jumps ", "over ",
-                                    "lazy ",  "dog, ",   "and ",    "then ",  "runs ",  "away.\n",
-                                    "data ",  "value ",  "stream ", "of ",    "bytes ", "text "};
+static const char* const 英文词[] = {"the ",  "quick ", "brown ",  "fox ",  "jumps ", "over ",
+                                     "lazy ", "dog, ",  "and ",    "then ", "runs ",  "away.\n",
+                                     "data ", "value ", "stream ", "of ",   "bytes ", "text "};
 static const char* const 中文词[] = {"的", "一", "是", "在", "不", "了", "有", "和", "人", "这",
-                                    "中", "大", "为", "上", "个", "国", "我", "以", "要", "他",
-                                    "时", "来", "用", "们", "生", "到", "作", "地", "于", "出"};
+                                     "中", "大", "为", "上", "个", "国", "我", "以", "要", "他",
+                                     "时", "来", "用", "们", "生", "到", "作", "地", "于", "出"};
 
 struct 例 {
   const char* 名字;
@@ -45,9 +45,10 @@ struct 例 {
 // Seconds per search, the best of nine rounds (the machine may be shared).
 template <typename 搜索函数>
 static double 每次用时(搜索函数 搜索) {
-  return 最佳用时(9, [&] {
-           for (int i = 0; i < 每轮次数; ++i) 搜索();
-         }) /
+  return 最佳用时(9,
+                  [&] {
+                    for (int i = 0; i < 每轮次数; ++i) 搜索();
+                  }) /
          每轮次数;
 }
 
@@ -76,10 +77,11 @@ static bool 测一例(const 例& e) {
     对 = 对 && 构造序号(r) == 可有序号 && 整数(字段(r, 0)) == 0;
   });
   double 计数 = 每次用时([&] { 对 = 对 && 整数(锦码_串字符数(尾)) == 末位 + 整数(锦码_串字符数(目)); });
-  printf("%s：memmem %.1f GB/s；是子字符串吗 %.1f GB/s（memmem 的 %.2f 倍时间）；"
-         "串从左搜索单个 %.1f GB/s；串从右搜索单个 %.1f GB/s；串长度 %.1f GB/s\n",
-         e.名字, 每秒吉字节(内存搜索), 每秒吉字节(包含), 包含 / 内存搜索, 每秒吉字节(从左), 每秒吉字节(从右),
-         每秒吉字节(计数));
+  printf(
+      "%s：memmem %.1f GB/s；是子字符串吗 %.1f GB/s（memmem 的 %.2f 倍时间）；"
+      "串从左搜索单个 %.1f GB/s；串从右搜索单个 %.1f GB/s；串长度 %.1f GB/s\n",
+      e.名字, 每秒吉字节(内存搜索), 每秒吉字节(包含), 包含 / 内存搜索, 每秒吉字节(从左), 每秒吉字节(从右),
+      每秒吉字节(计数));
   if (!对) fprintf(stderr, "%s：搜索结果不对\n", e.名字);
   return 对;
 }

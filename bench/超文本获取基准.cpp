@@ -113,9 +113,10 @@ static double 运行curl(const std::string& 网址) {
   posix_spawn_file_actions_init(&动作);
   posix_spawn_file_actions_adddup2(&动作, 管道[1], 1);
   std::string 网址副本 = 网址;
-  char* 实参[] = {const_cast<char*>("curl"), const_cast<char*>("-s"), const_cast<char*>("-o"),
-                  const_cast<char*>("/dev/null"), const_cast<char*>("-w"), const_cast<char*>("%{time_total}"),
-                  网址副本.data(), nullptr};
+  char* 实参[] = {const_cast<char*>("curl"), const_cast<char*>("-s"),
+                  const_cast<char*>("-o"),   const_cast<char*>("/dev/null"),
+                  const_cast<char*>("-w"),   const_cast<char*>("%{time_total}"),
+                  网址副本.data(),           nullptr};
   pid_t 进程;
   if (posix_spawnp(&进程, "curl", &动作, nullptr, 实参, environ) != 0) {
     fprintf(stderr, "cannot run curl\n");

@@ -53,6 +53,8 @@
 #include "标准库/输入输出/聚合.h"
 #include "标准库/锦码标准内核.h"
 
+// One module a line, so that the order reads top to bottom.
+// clang-format off
 static constexpr 锦码模块次序项 模块次序[] = {
     标准库::数据结构::函数操作::模块,
     标准库::语言核心::不安全::模块,
@@ -104,6 +106,7 @@ static constexpr 锦码模块次序项 模块次序[] = {
     标准库::总集::模块,
     发布连续自举包::入口::模块,
 };
+// clang-format on
 static_assert(std::size(模块次序) <= 最多模块数);
 
 constinit const 锦码模块次序表 锦码_模块次序{模块次序, std::size(模块次序)};

@@ -52,7 +52,7 @@ static 跳转 加数体(锦码帧<1, 2> 帧) {
   调用(捕获(甲), 空值());
   返回(x);
 #elif 坏例 == 12
-  int64_t n;  // a scalar local, assigned before the call and read after it
+  int64_t n;            // a scalar local, assigned before the call and read after it
   n = 整数(实参(值));
   调用(捕获(甲), 空值());
   返回(整数值(n));

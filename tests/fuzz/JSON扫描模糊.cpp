@@ -24,13 +24,28 @@ static std::optional<扫描结果> 模型(std::string_view 文, size_t 开) {
       continue;
     }
     switch (文[++k]) {
-      case '"': case '/': case '\\': 结果.文 += 文[k]; break;
-      case 'b': 结果.文 += '\b'; break;
-      case 'f': 结果.文 += '\f'; break;
-      case 'n': 结果.文 += '\n'; break;
-      case 'r': 结果.文 += '\r'; break;
-      case 't': 结果.文 += '\t'; break;
-      default: return std::nullopt;
+      case '"':
+      case '/':
+      case '\\':
+        结果.文 += 文[k];
+        break;
+      case 'b':
+        结果.文 += '\b';
+        break;
+      case 'f':
+        结果.文 += '\f';
+        break;
+      case 'n':
+        结果.文 += '\n';
+        break;
+      case 'r':
+        结果.文 += '\r';
+        break;
+      case 't':
+        结果.文 += '\t';
+        break;
+      default:
+        return std::nullopt;
     }
   }
   return 结果;

@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* 数据, size_t 长度) {
   std::string_view 余下(reinterpret_cast<const char*>(数据) + 4, std::min<size_t>(长度 - 4, 最多打印字节));
   size_t 分处 = 余下.size() * 数据[3] / 255;
   std::string_view 输出 = 余下.substr(0, 分处), 错误 = 余下.substr(分处);
-  std::string 脚本 = "echo $$\ni=0\nwhile [ $i -lt " + std::to_string(轮数) + " ]; do\n" +
-                     轮流打印(输出, 错误, 每次) + "i=$((i+1))\ndone\n" + 结束.脚本() + "\n";
+  std::string 脚本 = "echo $$\ni=0\nwhile [ $i -lt " + std::to_string(轮数) + " ]; do\n" + 轮流打印(输出, 错误, 每次) +
+                     "i=$((i+1))\ndone\n" + 结束.脚本() + "\n";
 
   size_t 之前 = 描述符数();
   锦码值 三元组 = 应用(子进程::获取输出, {静态串("/bin/sh"), 壳参数(脚本)});

@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
-#define 必须(条件)                                                                \
-  do {                                                                             \
-    if (!(条件)) {                                                                 \
+#define 必须(条件)                                                                    \
+  do {                                                                                \
+    if (!(条件)) {                                                                    \
       fprintf(stderr, "expectation failed: %s (%s:%d)\n", #条件, __FILE__, __LINE__); \
-      abort();                                                                     \
-    }                                                                              \
+      abort();                                                                        \
+    }                                                                                 \
   } while (0)
 
 // Runtime services never collect, so a harness that calls only services would

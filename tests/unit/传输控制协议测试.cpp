@@ -21,9 +21,12 @@ static 锦码值 整(int64_t n) { return 整数值(n); }
 // f applied to one, two or three arguments held in a table.
 static 锦码值 按表应用(锦码值 f, const std::vector<锦码值>& 实参) {
   switch (实参.size()) {
-    case 1: return 应用(f, {实参[0]});
-    case 2: return 应用(f, {实参[0], 实参[1]});
-    default: return 应用(f, {实参[0], 实参[1], 实参[2]});
+    case 1:
+      return 应用(f, {实参[0]});
+    case 2:
+      return 应用(f, {实参[0], 实参[1]});
+    default:
+      return 应用(f, {实参[0], 实参[1], 实参[2]});
   }
 }
 
@@ -307,8 +310,7 @@ TEST(传输控制协议, 事件掩码) {
     int64_t 掩码, 标志;
     bool 含;
   } 表[] = {{3, 1, true}, {3, 2, true}, {1, 2, false}, {13, 4, true}, {9, 8, true}, {7, 8, false}, {5, 0, false}};
-  for (const 例& e : 表)
-    EXPECT_EQ(真(应用(传输::事件包含, {整(e.掩码), 整(e.标志)})), e.含) << e.掩码 << " " << e.标志;
+  for (const 例& e : 表) EXPECT_EQ(真(应用(传输::事件包含, {整(e.掩码), 整(e.标志)})), e.含) << e.掩码 << " " << e.标志;
   EXPECT_TRUE(真(应用(传输::事件可读吗, {整(1)})));
   EXPECT_FALSE(真(应用(传输::事件可写吗, {整(1)})));
   EXPECT_TRUE(真(应用(传输::事件错误吗, {整(6)})));

@@ -202,15 +202,17 @@ TEST_P(缀接, 结果和比较次序) {
 
 INSTANTIATE_TEST_SUITE_P(
     多态列, 缀接,
-    testing::Values(缀接例{"empty_prefix", "空前缀", &列::以起否, {}, {1}, true, {}},
-                    缀接例{"empty_list", "空列", &列::以起否, {1}, {}, false, {}},
-                    缀接例{"prefix", "前缀", &列::以起否, {1, 2}, {1, 2, 3}, true, {{1, 1}, {2, 2}}},
-                    // the pairs after a mismatch are still compared
-                    缀接例{"prefix_mismatch_compares_all", "前缀不符仍比完", &列::以起否, {5, 2}, {1, 2, 3}, false, {{5, 1}, {2, 2}}},
-                    缀接例{"prefix_longer_than_list", "前缀比列长", &列::以起否, {1, 2, 3}, {1, 2}, false, {{1, 1}, {2, 2}}},
-                    缀接例{"suffix_from_the_end", "后缀从末尾比起", &列::以终否, {2, 3}, {1, 2, 3}, true, {{3, 3}, {2, 2}}},
-                    缀接例{"suffix_mismatch", "后缀不符", &列::以终否, {1, 3}, {1, 2, 3}, false, {{3, 3}, {1, 2}}},
-                    缀接例{"empty_suffix", "空后缀", &列::以终否, {}, {1, 2}, true, {}}),
+    testing::Values(
+        缀接例{"empty_prefix", "空前缀", &列::以起否, {}, {1}, true, {}},
+        缀接例{"empty_list", "空列", &列::以起否, {1}, {}, false, {}},
+        缀接例{"prefix", "前缀", &列::以起否, {1, 2}, {1, 2, 3}, true, {{1, 1}, {2, 2}}},
+        // the pairs after a mismatch are still compared
+        缀接例{
+            "prefix_mismatch_compares_all", "前缀不符仍比完", &列::以起否, {5, 2}, {1, 2, 3}, false, {{5, 1}, {2, 2}}},
+        缀接例{"prefix_longer_than_list", "前缀比列长", &列::以起否, {1, 2, 3}, {1, 2}, false, {{1, 1}, {2, 2}}},
+        缀接例{"suffix_from_the_end", "后缀从末尾比起", &列::以终否, {2, 3}, {1, 2, 3}, true, {{3, 3}, {2, 2}}},
+        缀接例{"suffix_mismatch", "后缀不符", &列::以终否, {1, 3}, {1, 2, 3}, false, {{3, 3}, {1, 2}}},
+        缀接例{"empty_suffix", "空后缀", &列::以终否, {}, {1, 2}, true, {}}),
     按标识命名);
 
 TEST_F(多态列, 存在吗和全部符合测试每一个元素) {
@@ -219,9 +221,9 @@ TEST_F(多态列, 存在吗和全部符合测试每一个元素) {
     整数组 输入;
     bool 期望;
   };
-  for (const 例& e : {例{&列::存在吗, {2, 1, 3}, true}, 例{&列::存在吗, {1, 3}, false}, 例{&列::存在吗, {}, false},
-                      例{&列::全部符合, {2, 1, 4}, false}, 例{&列::全部符合, {2, 4}, true},
-                      例{&列::全部符合, {}, true}}) {
+  for (const 例& e :
+       {例{&列::存在吗, {2, 1, 3}, true}, 例{&列::存在吗, {1, 3}, false}, 例{&列::存在吗, {}, false},
+        例{&列::全部符合, {2, 1, 4}, false}, 例{&列::全部符合, {2, 4}, true}, 例{&列::全部符合, {}, true}}) {
     调用记录.clear();
     EXPECT_EQ(真(应用(*e.操作, {记录是偶数(), 整数列(e.输入)})), e.期望);
     EXPECT_EQ(调用记录.size(), e.输入.size());

@@ -16,7 +16,6 @@
 namespace 子进程 = 标准库::操作系统::子进程;
 namespace 异常 = 标准库::语言核心::异常;
 
-
 static 锦码值 串列(const std::vector<std::string>& 元素们) {
   std::vector<锦码值> 值们;
   for (const auto& s : 元素们) 值们.push_back(串(s));
@@ -330,9 +329,13 @@ TEST_F(子进程大输出, 长输出读完时预填线程已结束且堆在分�
     const int 之前 = 线程数();
     输出 r = 壳获取输出("yes 0123456789abcde | head -c 25165824");
     const int 之后 = 线程数();
-    fprintf(stderr, "%s %s %s\n",
-            r.成功 && r.标准输出.size() == 3 * 每路字节 && 是重复行(r.标准输出, "0123456789abcde\n") ? "完整" : "不完整",
-            之前 < 0 ? "线程数不明" : 之后 == 之前 ? "线程已结束" : "线程仍在", 分配指针之上全为零() ? "为零" : "不为零");
+    fprintf(
+        stderr, "%s %s %s\n",
+        r.成功 && r.标准输出.size() == 3 * 每路字节 && 是重复行(r.标准输出, "0123456789abcde\n") ? "完整" : "不完整",
+        之前 < 0       ? "线程数不明"
+        : 之后 == 之前 ? "线程已结束"
+                       : "线程仍在",
+        分配指针之上全为零() ? "为零" : "不为零");
     exit(0);
   };
   EXPECT_EXIT(检查(), testing::ExitedWithCode(0),

@@ -106,16 +106,38 @@ std::string 参考结局(const std::function<std::string()>& 算) {
   }
 }
 
-std::string 可选文本(锦码值 v) {
-  return 构造序号(v) == 可有序号 ? "可有 " + std::to_string(整数(字段(v, 0))) : "可无";
-}
+std::string 可选文本(锦码值 v) { return 构造序号(v) == 可有序号 ? "可有 " + std::to_string(整数(字段(v, 0))) : "可无"; }
 std::string 可选文本(std::optional<int64_t> v) { return v ? "可有 " + std::to_string(*v) : "可无"; }
 
 // Texts for the comparisons: ASCII, several-byte characters, combining
 // marks, and texts that begin with or hold continuation bytes.
 const std::vector<std::string> 样本 = {
-    "", "a", "aa", "aaa", "ab", "abc", "a/b/c", "/", "甲", "乙", "甲乙丙", "乙丙", "a甲b", "甲a",
-    "é", "e\xCC\x81", "\x80", "\x80\x80", "\x80" "a", "\xBF甲", "a\x80", "\xC3", "\xC3\x80\x80", "「：", "x\n",
+    "",
+    "a",
+    "aa",
+    "aaa",
+    "ab",
+    "abc",
+    "a/b/c",
+    "/",
+    "甲",
+    "乙",
+    "甲乙丙",
+    "乙丙",
+    "a甲b",
+    "甲a",
+    "é",
+    "e\xCC\x81",
+    "\x80",
+    "\x80\x80",
+    "\x80"
+    "a",
+    "\xBF甲",
+    "a\x80",
+    "\xC3",
+    "\xC3\x80\x80",
+    "「：",
+    "x\n",
 };
 
 std::string 可读(const std::string& s) {
@@ -172,8 +194,7 @@ TEST(字符串, 成对操作合乎参考) {
       EXPECT_EQ(真(应用(术::串开头是它吗, {串(t), 串(s)})), 以起否(ts, ss));
       EXPECT_EQ(真(应用(术::串结尾是它吗, {串(t), 串(s)})), 以起否(反(ts), 反(ss)));
       EXPECT_EQ(结局文本(尝试应用(术::去除串开头, {串(t), 串(s)})), 参考结局([&] { return 合(放(tn, ss)); }));
-      EXPECT_EQ(结局文本(尝试应用(术::去除串结尾, {串(t), 串(s)})),
-                参考结局([&] { return 合(反(放(tn, 反(ss)))); }));
+      EXPECT_EQ(结局文本(尝试应用(术::去除串结尾, {串(t), 串(s)})), 参考结局([&] { return 合(反(放(tn, 反(ss)))); }));
       EXPECT_EQ(可选文本(应用(术::串从左搜索单个, {串(t), 串(s)})), 可选文本(参考搜索(true, t, s)));
       EXPECT_EQ(可选文本(应用(术::串从右搜索单个, {串(t), 串(s)})), 可选文本(参考搜索(false, t, s)));
       EXPECT_EQ(可选文本(应用(术::搜索单个, {爻值(false), 串(t), 串(s)})), 可选文本(参考搜索(false, t, s)));

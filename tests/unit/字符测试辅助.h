@@ -7,7 +7,6 @@
 #include "测试环境.h"
 #include "标准库/语言核心/异常.h"
 
-
 inline 锦码值 串列(const std::vector<std::string>& 文们) {
   std::vector<锦码值> 值们;
   for (const std::string& 文 : 文们) 值们.push_back(串(文));

@@ -196,7 +196,8 @@ TEST_F(异步测试, 关注项们与事件处理) {
   }
   EXPECT_EQ(平铺, (std::vector<int64_t>{13, 3, 12, 2, 11, 1}));
 
-  锦码值 剩下 = 应用(异步::处理输入输出事件, {测试根(0), 锦码_值转列(std::vector<锦码值>{整(0), 整(2), 整(0)}.data(), 3)});
+  锦码值 剩下 =
+      应用(异步::处理输入输出事件, {测试根(0), 锦码_值转列(std::vector<锦码值>{整(0), 整(2), 整(0)}.data(), 3)});
   ASSERT_EQ(列长(剩下), 2u);
   EXPECT_EQ(整数(字段(列头(剩下), 0)), 13);
   EXPECT_EQ(整数(字段(列头(列尾(剩下)), 0)), 11);
@@ -229,8 +230,7 @@ static 跳转 产垃圾并让出体(锦码帧<1, 2> 帧) {
 // 300 MiB of garbage outgrows the heap's first block, so the handles, the
 // states and the queue move at least once on the way.
 TEST_F(异步测试, 任务在回收之后照常完成) {
-  for (int64_t i = 0; i < 3; ++i)
-    测试根(i) = 应用(异步::派生, {新闭包<产垃圾并让出体>(整(i), 整(100))});
+  for (int64_t i = 0; i < 3; ++i) 测试根(i) = 应用(异步::派生, {新闭包<产垃圾并让出体>(整(i), 整(100))});
   const uint64_t 原址 = 测试根(0).载荷;
   for (int64_t i = 0; i < 3; ++i) EXPECT_EQ(整数(应用(异步::等待, {测试根(i)})), i);
   EXPECT_NE(测试根(0).载荷, 原址);

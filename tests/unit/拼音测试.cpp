@@ -38,7 +38,7 @@ TEST(拼音, 无平台转写时只留阿斯基字母数字) {
   核对({{"Hello 世界 42", "hello42", "h4"},
         {"中文", "", ""},
         {"Hello World 2024", "helloworld2024", "hw2"},
-        {"a世b", "ab", "ab"},            // a skipped sequence separates words
-        {"\x80x-y", "xy", "xy"},          // a stray continuation byte is one byte
-        {"ab\xE4\xB8", "ab", "a"}});      // a sequence cut short by the end
+        {"a世b", "ab", "ab"},         // a skipped sequence separates words
+        {"\x80x-y", "xy", "xy"},      // a stray continuation byte is one byte
+        {"ab\xE4\xB8", "ab", "a"}});  // a sequence cut short by the end
 }

@@ -17,7 +17,6 @@
 namespace 文件系统 = 标准库::操作系统::文件系统;
 namespace fs = std::filesystem;
 
-
 static std::string 读出(const std::string& 路径) {
   std::ifstream 入(路径, std::ios::binary);
   return {std::istreambuf_iterator<char>(入), {}};
@@ -111,7 +110,7 @@ TEST_F(文件系统测试, 路径测试) {
     std::string 名;
     bool 存在, 可执行;
   } 例[] = {
-      {"普通", true, false}, {"程序", true, true},  {"夹", true, false},
+      {"普通", true, false}, {"程序", true, true},   {"夹", true, false},
       {"夹链", true, false}, {"断链", false, false}, {"无", false, false},
   };
   for (const auto& e : 例) {

@@ -49,7 +49,12 @@ TEST(时间, 固定格式表示) {
 // is written to standard error, which must stay empty.
 static void 在新进程中(void (*检查)()) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT({ 检查(); exit(0); }, testing::ExitedWithCode(0), "^$");
+  EXPECT_EXIT(
+      {
+        检查();
+        exit(0);
+      },
+      testing::ExitedWithCode(0), "^$");
 }
 
 // Start-up seeds the generator with the time in whole seconds: the first
@@ -109,11 +114,8 @@ TEST(随机, 整数按上界取余) {
     int64_t 上界;
     int64_t (*期望)(int64_t R);
   } 表[] = {
-      {6, [](int64_t R) { return R % 6; }},
-      {1, [](int64_t) { return INT64_C(0); }},
-      {0, [](int64_t R) { return R; }},
-      {-5, [](int64_t R) { return R; }},
-      {INT64_MIN, [](int64_t R) { return R; }},
+      {6, [](int64_t R) { return R % 6; }}, {1, [](int64_t) { return INT64_C(0); }},  {0, [](int64_t R) { return R; }},
+      {-5, [](int64_t R) { return R; }},    {INT64_MIN, [](int64_t R) { return R; }},
   };
   for (const 例& e : 表) {
     for (unsigned 种子 : {1u, 42u, 2024u}) {

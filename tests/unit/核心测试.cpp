@@ -190,9 +190,7 @@ TEST(调用, 不成尾调用的本地跳转不使原生栈无界增长) {
   锦码体结束;
 }
 
-TEST(调用, 非尾递归返回各层结果) {
-  EXPECT_EQ(整数(应用(新闭包<递归计数体>(), {整数值(100000)})), 100000);
-}
+TEST(调用, 非尾递归返回各层结果) { EXPECT_EQ(整数(应用(新闭包<递归计数体>(), {整数值(100000)})), 100000); }
 
 TEST(调用, 深递归以栈溢出消息结束) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -208,9 +206,7 @@ TEST(调用, 不认识的调用序数打印序数并中止) {
   EXPECT_DEATH(锦码_进入<递归计数体>(帧), "不认识的调用序数\n整数：9");
 }
 
-TEST(调用, 调用非闭包值中止) {
-  EXPECT_DEATH(应用(整数值(7), {空值()}), "试图调用的值不是闭包\n整数：7");
-}
+TEST(调用, 调用非闭包值中止) { EXPECT_DEATH(应用(整数值(7), {空值()}), "试图调用的值不是闭包\n整数：7"); }
 
 // Direct entries registered in any order, one of them twice and one after a
 // search, are each found with their own arity and with no other; an entry
@@ -387,9 +383,7 @@ TEST(垃圾回收, 超过最大堆的结果以堆耗尽消息结束) {
   锦码体结束;
 }
 
-void 分配直到回收(bool 攒下, int64_t 回收次数) {
-  应用(新闭包<分配直到回收体>(爻值(攒下), 整数值(回收次数)), {空值()});
-}
+void 分配直到回收(bool 攒下, int64_t 回收次数) { 应用(新闭包<分配直到回收体>(爻值(攒下), 整数值(回收次数)), {空值()}); }
 
 // Live data that creeps up to the maximum heap stops the run with the
 // heap-exhausted report at the first collection that leaves almost no room,
@@ -432,8 +426,8 @@ TEST(垃圾回收, 最大堆下余地够用时照常回收) {
           分配直到回收(false, 20);
           exit(0);
         },
-        testing::ExitedWithCode(照常 ? 0 : 1), 照常 ? "^锦码初始堆已设为 64\\.00 MB\n锦码最大堆已设为 64\\.00 MB\n$"
-                                                  : "回收已腾不出空间")
+        testing::ExitedWithCode(照常 ? 0 : 1),
+        照常 ? "^锦码初始堆已设为 64\\.00 MB\n锦码最大堆已设为 64\\.00 MB\n$" : "回收已腾不出空间")
         << 存活百分比 << " %";
   }
   unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
@@ -525,13 +519,9 @@ TEST(异常, 非文本异常值用值打印器显示) {
   锦码体结束;
 }
 
-TEST(续延, 从深处调用续延立即返回其值) {
-  EXPECT_EQ(整数(应用(续延::以当前续延调用, {新闭包<使用续延体>()})), 3);
-}
+TEST(续延, 从深处调用续延立即返回其值) { EXPECT_EQ(整数(应用(续延::以当前续延调用, {新闭包<使用续延体>()})), 3); }
 
-TEST(续延, 不用续延时返回函数结果) {
-  EXPECT_EQ(整数(应用(续延::以当前续延调用, {新闭包<返回五体>()})), 5);
-}
+TEST(续延, 不用续延时返回函数结果) { EXPECT_EQ(整数(应用(续延::以当前续延调用, {新闭包<返回五体>()})), 5); }
 
 TEST(续延, 编号从一开始且第十六个编号使表扩展) {
   在新进程中({}, [] {
@@ -646,9 +636,7 @@ TEST(启动, 设置决定堆与栈的大小) {
   在新进程中({{"QL_GC_INITIAL_HEAP_SIZE_MB", "512"}}, [] { return 堆块槽数() == 0x2000000; });
   在新进程中({{"QL_GC_MAX_HEAP_SIZE_MB", "64"}}, [] { return 堆块槽数() == (1u << 22); });
   在新进程中({{"QL_GC_INITIAL_STACK_SIZE_MB", "1"}}, [] { return 锦码_栈结束 - 锦码_栈开始 == (1 << 20); });
-  在新进程中({}, [] {
-    return 堆块槽数() == 0x1000000 && 锦码_栈结束 - 锦码_栈开始 == 0x2000000;
-  });
+  在新进程中({}, [] { return 堆块槽数() == 0x1000000 && 锦码_栈结束 - 锦码_栈开始 == 0x2000000; });
 }
 
 TEST(启动, 无法分配的栈以消息和状态一结束) {

@@ -48,4 +48,3 @@ inline 锦码值& 测试根(int 序) {
   (void)已登记;
   return 槽[序];
 }
-

@@ -58,9 +58,7 @@ static void 重定向后试终端() {
   _exit(0);
 }
 
-TEST(终端死亡, 重定向的标准输入不是终端) {
-  EXPECT_EXIT(重定向后试终端(), testing::ExitedWithCode(0), "^000阴\\[\\]$");
-}
+TEST(终端死亡, 重定向的标准输入不是终端) { EXPECT_EXIT(重定向后试终端(), testing::ExitedWithCode(0), "^000阴\\[\\]$"); }
 
 // ---------------------------------------------------------------------------
 // A pseudo-terminal stands in for the user's terminal: the child's standard
@@ -83,8 +81,8 @@ struct 伪终端 {
 static bool 是原始模式(int fd) {
   termios t;
   tcgetattr(fd, &t);
-  return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & (ICRNL | IXON)) == 0 &&
-         t.c_cc[VMIN] == 1 && t.c_cc[VTIME] == 0;
+  return (t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0 && (t.c_iflag & (ICRNL | IXON)) == 0 && t.c_cc[VMIN] == 1 &&
+         t.c_cc[VTIME] == 0;
 }
 
 static std::string 键入并读取(int 主, const char* 键) {

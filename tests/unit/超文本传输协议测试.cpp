@@ -61,9 +61,7 @@ struct 响应内容 {
   std::vector<标头对> 标头们;
   std::string 正文;
 };
-响应内容 读出响应(锦码值 r) {
-  return {整数(元素(r, 0)), 文本(元素(r, 1)), 读出标头列(元素(r, 2)), 文本(元素(r, 3))};
-}
+响应内容 读出响应(锦码值 r) { return {整数(元素(r, 0)), 文本(元素(r, 1)), 读出标头列(元素(r, 2)), 文本(元素(r, 3))}; }
 
 // A request through 请求网址 under 尝试运行.
 结局 请求(const std::string& 方法, const std::string& 网址, const std::string& 正文, int64_t 时限毫秒,
@@ -111,8 +109,7 @@ class 单次服务器 {
     监听端_ = socket(AF_INET, SOCK_STREAM, 0);
     socklen_t 长 = sizeof 地址;
     if (!设执行时关闭(监听端_) || bind(监听端_, reinterpret_cast<sockaddr*>(&地址), 长) != 0 ||
-        listen(监听端_, 1) != 0 || getsockname(监听端_, reinterpret_cast<sockaddr*>(&地址), &长) != 0 ||
-        !新管道(停止_))
+        listen(监听端_, 1) != 0 || getsockname(监听端_, reinterpret_cast<sockaddr*>(&地址), &长) != 0 || !新管道(停止_))
       ADD_FAILURE() << "cannot set up the server: " << strerror(errno);
     端口_ = ntohs(地址.sin_port);
     线程_ = std::thread([this] { 服务(); });
@@ -339,8 +336,16 @@ TEST(超文本传输协议, 按字符串分隔) {
            {"，", "甲，乙", {"甲", "乙"}},
            // A stray continuation byte is a character only at the start; the
            // same byte after a lead byte belongs to that lead byte's character.
-           {"\x80", "\x80" "a\x80", {"", "a\x80"}},
-           {"\n", "a\n\x80" "b\nc", {"a\n\x80" "b", "c"}},
+           {"\x80",
+            "\x80"
+            "a\x80",
+            {"", "a\x80"}},
+           {"\n",
+            "a\n\x80"
+            "b\nc",
+            {"a\n\x80"
+             "b",
+             "c"}},
        }) {
     结局 r = 尝试应用(超::按字符串分隔, {串(例子.分隔符), 串(例子.文)});
     ASSERT_FALSE(r.抛出) << 文本(r.值);
@@ -415,8 +420,8 @@ TEST(超文本传输协议, 确认有事件与中止为) {
       {传输::操作失败序号, -EBADF, std::string("等待网络事件失败：") + strerror(EBADF)},
   };
   for (const auto& 一例 : 例) {
-    锦码值 等待结果 = 一例.序号 == 传输::连接已关闭序号 ? 无字段构造器(一例.序号)
-                                                         : 新构造器(一例.序号, 整数值(一例.值));
+    锦码值 等待结果 =
+        一例.序号 == 传输::连接已关闭序号 ? 无字段构造器(一例.序号) : 新构造器(一例.序号, 整数值(一例.值));
     EXPECT_EQ(异常文本(尝试应用(超::确认有事件, {等待结果})), 一例.消息);
   }
   EXPECT_EQ(异常文本(尝试应用(超::中止为, {静态串("停")})), "停");
@@ -459,7 +464,9 @@ TEST(超文本传输协议, 向蟒蛇服务器获取与提交) {
   EXPECT_EQ(取得.原因, "OK");
   EXPECT_EQ(取得.正文, "你好，/问候?x=1&y");
   EXPECT_NE(std::find(取得.标头们.begin(), 取得.标头们.end(), 标头对{"X-Received-Host", 主机}), 取得.标头们.end());
-  EXPECT_NE(std::find(取得.标头们.begin(), 取得.标头们.end(), 标头对{"Content-Length", std::to_string(取得.正文.size())}), 取得.标头们.end());
+  EXPECT_NE(
+      std::find(取得.标头们.begin(), 取得.标头们.end(), 标头对{"Content-Length", std::to_string(取得.正文.size())}),
+      取得.标头们.end());
 
   响应内容 提交得 = 成功响应(尝试应用(超::提交, {串(本地网址(服务器.端口(), "/表单")), 静态串("名字=锦码")}));
   EXPECT_EQ(提交得.状态码, 201);
@@ -481,7 +488,7 @@ TEST(超文本传输协议, 请求按原样发出) {
   单次服务器 服务器("HTTP/1.1 200 OK\r\n\r\n");
   成功响应(尝试应用(超::获取, {串(服务器.网址("/p?q=1#f"))}));
   EXPECT_EQ(服务器.收到的请求(), "GET /p?q=1#f HTTP/1.1\r\nHost: " + 服务器.网址("").substr(7) +
-                                    "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
+                                     "\r\nConnection: close\r\nContent-Length: 0\r\n\r\n");
 }
 
 TEST(超文本传输协议, 不应答的服务器到时限即超时) {
@@ -562,8 +569,7 @@ TEST(超文本传输协议, 无正文的应答与无效内容长度不核对) {
            {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10, 10\r\n\r\nabc", "abc"},
            {"GET", "HTTP/1.1 200 OK\r\nContent-Length:\r\n\r\nabc", "abc"},
            {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nContent-Length: 11\r\n\r\nabc", "abc"},
-           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n",
-            "0\r\n\r\n"},
+           {"GET", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "0\r\n\r\n"},
        }) {
     单次服务器 服务器(例子.应答);
     EXPECT_EQ(成功响应(请求(例子.方法, 服务器.网址(), "", 5000)).正文, 例子.正文) << 例子.应答;

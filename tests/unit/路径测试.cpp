@@ -3,7 +3,6 @@
 
 namespace 路径 = 标准库::操作系统::路径;
 
-
 TEST(路径, 分隔符是斜杠) { EXPECT_EQ(文本(路径::路径分隔符), "/"); }
 
 struct 单参例 {
@@ -36,11 +35,20 @@ TEST(路径, 路径合并) {
   const struct {
     std::string 基, 追加, 期望;
   } 例[] = {
-      {"/x", "y", "/x/y"},       {"/x/", "y", "/x/y"},     {"/x/", "/y", "/x/y"},
-      {"/x", "/y", "/x/y"},      {"/x", ".", "/x"},        {"/x", "././y", "/x/y"},
-      {"/x", "../y", "/x/../y"}, {"", "y", "/y"},          {"/x", "", "/x/"},
-      {"/x", "./.", "/x"},       {"/x", ".//y", "/x/y"},   {"a//", "b", "a//b"},
-      {"/根", "./目录", "/根/目录"}, {"/x", "./\x80", "/x/./\x80"},
+      {"/x", "y", "/x/y"},
+      {"/x/", "y", "/x/y"},
+      {"/x/", "/y", "/x/y"},
+      {"/x", "/y", "/x/y"},
+      {"/x", ".", "/x"},
+      {"/x", "././y", "/x/y"},
+      {"/x", "../y", "/x/../y"},
+      {"", "y", "/y"},
+      {"/x", "", "/x/"},
+      {"/x", "./.", "/x"},
+      {"/x", ".//y", "/x/y"},
+      {"a//", "b", "a//b"},
+      {"/根", "./目录", "/根/目录"},
+      {"/x", "./\x80", "/x/./\x80"},
   };
   for (const auto& e : 例)
     EXPECT_EQ(文本(应用(路径::路径合并, {串(e.基), 串(e.追加)})), e.期望) << e.基 << " + " << e.追加;
@@ -51,11 +59,19 @@ TEST(路径, 路径名是绝对路径) {
     std::string 路径;
     bool 期望;
   } 例[] = {
-      {"/usr", true},      {"D:/x", true},     {"file:///tmp", true}, {"甲:/x", true},
-      {"file:/tmp", false}, {"usr/bin", false}, {"D:", false},         {"", false},
-      {"C:\\x", false},    {"/\x80", false},
+      {"/usr", true},
+      {"D:/x", true},
+      {"file:///tmp", true},
+      {"甲:/x", true},
+      {"file:/tmp", false},
+      {"usr/bin", false},
+      {"D:", false},
+      {"", false},
+      {"C:\\x", false},
+      {"/\x80", false},
       // Stray continuation bytes at the start are characters of their own.
-      {"\x80:/x", true},    {"\x80\x80:/x", false},
+      {"\x80:/x", true},
+      {"\x80\x80:/x", false},
   };
   for (const auto& e : 例) {
     锦码值 r = 应用(路径::路径名是绝对路径, {串(e.路径)});

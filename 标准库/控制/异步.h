@@ -44,4 +44,4 @@ namespace 标准库::控制::异步 {
 // Constructor numbers of 异步任务状态 and 异步步骤.
 enum 任务状态序号 : uint64_t { 待运行序号 = 1, 运行中序号 = 2, 成功序号 = 3, 失败序号 = 4 };
 enum 异步步骤序号 : uint64_t { 步骤完成序号 = 1, 步骤等待序号 = 2 };
-}
+}  // namespace 标准库::控制::异步

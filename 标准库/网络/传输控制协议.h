@@ -46,4 +46,4 @@ namespace 标准库::网络::传输控制协议 {
 
 // Constructor numbers of 操作结果.
 enum 操作结果序号 : uint64_t { 操作成功序号 = 1, 暂需等待序号 = 2, 连接已关闭序号 = 3, 操作失败序号 = 4 };
-}
+}  // namespace 标准库::网络::传输控制协议

@@ -21,9 +21,7 @@ using 传输关注::可读, 传输关注::可写;
 enum 连接状态序号 : uint64_t { 尚未开始序号 = 1, 正在建立序号 = 2 };
 
 // A fresh operation result with the same constructor and field.
-static 锦码值 重建操作结果(锦码值 结果) {
-  return 字段数(结果) ? 新构造器(构造序号(结果), 字段(结果, 0)) : 结果;
-}
+static 锦码值 重建操作结果(锦码值 结果) { return 字段数(结果) ? 新构造器(构造序号(结果), 字段(结果, 0)) : 结果; }
 
 static 锦码值 步骤完成(锦码值 结果) { return 新构造器(异步::步骤完成序号, 重建操作结果(结果)); }
 static 锦码值 步骤等待(锦码值 描述符, int64_t 关注) { return 新构造器(异步::步骤等待序号, 描述符, 整数值(关注)); }

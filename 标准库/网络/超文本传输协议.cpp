@@ -68,7 +68,8 @@ static 跳转 成败体(锦码值* 帧) {
   成败 结局 = [帧]<size_t... 序>(std::index_sequence<序...>) {
     constexpr size_t n = sizeof...(序);
     return 做法((序 + 1 < n ? 元素(帧[闭包槽], 序 + 1) : 帧[实参槽])...);
-  }(std::make_index_sequence<做法元数<decltype(做法)>::值>());
+  }
+  (std::make_index_sequence<做法元数<decltype(做法)>::值>());
   if (结局.失败) 抛出事故(结局.值);
   返回(结局.值);
 }
@@ -93,9 +94,7 @@ static std::optional<int64_t> 搜索(锦码值 目标, 锦码值 串, bool 从�
 static 锦码值 前段(锦码值 串, int64_t 个数) { return *截取字符(串, 0, 个数); }
 static 锦码值 余段(锦码值 串, int64_t 个数) { return *去除开头字符(串, static_cast<uint64_t>(个数)); }
 
-static bool 含换行(锦码值 串) {
-  return 真(锦码_是子字符串(静态串("\r"), 串)) || 真(锦码_是子字符串(静态串("\n"), 串));
-}
+static bool 含换行(锦码值 串) { return 真(锦码_是子字符串(静态串("\r"), 串)) || 真(锦码_是子字符串(静态串("\n"), 串)); }
 static 锦码值 含换行吗服务(锦码值 串) { return 爻值(含换行(串)); }
 
 static 成败 按字符串分隔做(锦码值 分隔符, 锦码值 串) {
@@ -196,8 +195,7 @@ static 成败 解析响应做(锦码值 原文) {
 // spaces and tabs), or several that disagree.
 static bool 名称相同(锦码值 名, std::string_view 标准名) {
   std::string_view 字节(串字节(名), 串长(名));
-  return 字节.size() == 标准名.size() &&
-         std::equal(字节.begin(), 字节.end(), 标准名.begin(), [](char 甲, char 乙) {
+  return 字节.size() == 标准名.size() && std::equal(字节.begin(), 字节.end(), 标准名.begin(), [](char 甲, char 乙) {
            return (甲 >= 'A' && 甲 <= 'Z' ? 甲 - 'A' + 'a' : 甲) == 乙;
          });
 }
@@ -247,8 +245,8 @@ static std::optional<锦码值> 正文短缺(锦码值 方法, 锦码值 响应�
   std::optional<std::string_view> 声明 = 声明的长度(元素(响应值, 2));
   uint64_t 收到 = 串长(元素(响应值, 3));
   if (!声明 || !多于(*声明, 收到)) return std::nullopt;
-  std::string 消息 = "响应正文不完整：Content-Length 为 " + std::string(*声明) + " 字节，只收到 " +
-                     std::to_string(收到) + " 字节";
+  std::string 消息 =
+      "响应正文不完整：Content-Length 为 " + std::string(*声明) + " 字节，只收到 " + std::to_string(收到) + " 字节";
   return 新堆串(消息.data(), 消息.size());
 }
 
@@ -398,8 +396,7 @@ static 跳转 建立连接体(锦码帧<3> 帧) {
     case 传输::操作成功序号:
       返回(字段(结果(), 0));
     case 传输::暂需等待序号:
-      尾调用多(异常::尝试运行, 新闭包<完成连接动作体>(字段(结果(), 0), 实参(时限)),
-               关闭后重抛(字段(结果(), 0)));
+      尾调用多(异常::尝试运行, 新闭包<完成连接动作体>(字段(结果(), 0), 实参(时限)), 关闭后重抛(字段(结果(), 0)));
     case 传输::连接已关闭序号:
       抛出事故(静态串("连接建立期间被关闭"));
     default:

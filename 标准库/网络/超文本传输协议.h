@@ -34,4 +34,4 @@ namespace 标准库::网络::超文本传输协议 {
 
 // The time limit of 获取 and 提交, in milliseconds, for each single wait.
 inline constexpr int64_t 默认时限毫秒 = 30000;
-}
+}  // namespace 标准库::网络::超文本传输协议

@@ -20,9 +20,9 @@ inline constexpr uint64_t 最少可写 = UINT64_C(1) << 16;
 inline constexpr uint64_t 读取空间 = 一兆字节;
 
 struct 堆上读入 {
-  char* 字节;      // 堆串写入处() while reading
-  uint64_t 长度;   // bytes read
-  uint64_t 可写;   // bytes writable past 长度
+  char* 字节;     // 堆串写入处() while reading
+  uint64_t 长度;  // bytes read
+  uint64_t 可写;  // bytes writable past 长度
   页面预填 预填;
 };
 

@@ -2,9 +2,9 @@
 //
 // Each call builds the argument vector over the strings' own bytes, starts
 // the child with posix_spawnp, file actions that set up its standard streams
-// and attributes that give it the default signal dispositions, captures or discards what it writes, and waits for it. Every
-// descriptor opened here is closed and every child started is waited for
-// before a call returns or stops the program.
+// and attributes that give it the default signal dispositions, captures or discards what it writes, and waits for it.
+// Every descriptor opened here is closed and every child started is waited for before a call returns or stops the
+// program.
 #include "子进程.h"
 
 #include <errno.h>
@@ -87,9 +87,8 @@ static int 创建捕获管道(int 端[2]) {
     端[0] = 端[1] = -1;
     return 错误;
   }
-  if (移到标准描述符之上(&端[0]) && 移到标准描述符之上(&端[1]) &&
-      添加描述符标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加描述符标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) &&
-      添加描述符标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK)) {
+  if (移到标准描述符之上(&端[0]) && 移到标准描述符之上(&端[1]) && 添加描述符标志(端[0], F_GETFD, F_SETFD, FD_CLOEXEC) &&
+      添加描述符标志(端[1], F_GETFD, F_SETFD, FD_CLOEXEC) && 添加描述符标志(端[0], F_GETFL, F_SETFL, O_NONBLOCK)) {
     加大管道(端[0]);
     return 0;
   }
@@ -289,8 +288,8 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
     锦码_堆空间用尽();
   }
   fprintf(stderr, "子进程的%s超过字节串长度上限 %llu 字节，已停止读取： %s\n",
-          去处[0].读入.长度 > 字节串长度上限 ? "标准输出" : "错误输出",
-          static_cast<unsigned long long>(字节串长度上限), 串字节(命令));
+          去处[0].读入.长度 > 字节串长度上限 ? "标准输出" : "错误输出", static_cast<unsigned long long>(字节串长度上限),
+          串字节(命令));
   free(去处[1].读入.字节);
   报错并中止("字节串长度超过运行时上限");
 }

@@ -89,9 +89,7 @@ struct 文本 {
 
   uint64_t 长度() const { return 字节.size(); }
 
-  bool 是边界(uint64_t 位置) const {
-    return 位置 <= 首引导 || 位置 == 长度() || !是续字节(字节[位置]);
-  }
+  bool 是边界(uint64_t 位置) const { return 位置 <= 首引导 || 位置 == 长度() || !是续字节(字节[位置]); }
 
   // The end of the character starting at the boundary 位置 < 长度().
   uint64_t 字符结束(uint64_t 位置) const {

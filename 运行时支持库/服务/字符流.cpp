@@ -39,13 +39,22 @@ static bool 是续字节(unsigned char 字节) { return (字节 & 0xC0) == 0x80;
 // (\u included).
 static int 转义字节(char 字) {
   switch (字) {
-    case '"': case '/': case '\\': return 字;
-    case 'b': return 8;
-    case 'f': return 12;
-    case 'n': return 10;
-    case 'r': return 13;
-    case 't': return 9;
-    default: return -1;
+    case '"':
+    case '/':
+    case '\\':
+      return 字;
+    case 'b':
+      return 8;
+    case 'f':
+      return 12;
+    case 'n':
+      return 10;
+    case 'r':
+      return 13;
+    case 't':
+      return 9;
+    default:
+      return -1;
   }
 }
 

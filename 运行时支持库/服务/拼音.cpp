@@ -155,8 +155,8 @@ constexpr int ICU正向 = 0;
 constexpr int ICU最低版本 = 49, ICU最高版本 = 120;  // versions with plain-number suffixes
 
 struct 转写库 {
-  void* (*打开转写器)(const UChar* 标识, int32_t 标识长, int 方向, const UChar* 规则, int32_t 规则长,
-                      void* 解析错误, UErrorCode* 状态);
+  void* (*打开转写器)(const UChar* 标识, int32_t 标识长, int 方向, const UChar* 规则, int32_t 规则长, void* 解析错误,
+                      UErrorCode* 状态);
   void (*转写)(const void* 转写器, UChar* 文本, int32_t* 文本长, int32_t 容量, int32_t 开始, int32_t* 界限,
                UErrorCode* 状态);
   UChar* (*自UTF8)(UChar* 目标, int32_t 容量, int32_t* 目标长, const char* 源, int32_t 源长, UErrorCode* 状态);

@@ -232,7 +232,8 @@ static struct stat 状态或中止(锦码值 路径, const char* 格式, const c
   return 状态;
 }
 
-锦码值 锦码_路径是文件夹(锦码值 路径) {
+锦码值
+锦码_路径是文件夹(锦码值 路径) {
   return 爻值(S_ISDIR(状态或中止(路径, "无法读取路径状态：%s\n", "判断路径是否为文件夹失败").st_mode));
 }
 

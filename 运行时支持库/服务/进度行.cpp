@@ -99,8 +99,8 @@ static void 格式化用时(char* 缓冲, size_t 容量, int64_t 秒数) {
   else if (秒数 < 3600)
     snprintf(缓冲, 容量, "，已用时 %" PRId64 " 分 %02" PRId64 " 秒", 秒数 / 60, 秒数 % 60);
   else
-    snprintf(缓冲, 容量, "，已用时 %" PRId64 " 小时 %02" PRId64 " 分 %02" PRId64 " 秒", 秒数 / 3600,
-             秒数 / 60 % 60, 秒数 % 60);
+    snprintf(缓冲, 容量, "，已用时 %" PRId64 " 小时 %02" PRId64 " 分 %02" PRId64 " 秒", 秒数 / 3600, 秒数 / 60 % 60,
+             秒数 % 60);
 }
 
 size_t 进度行文字(char* 缓冲, size_t 容量, const char* 步骤名, int64_t 秒数, int 列数) {

@@ -200,7 +200,8 @@ static bool 留驻为备用(uint64_t 已用字节) { return 已用字节 <= 留�
 // Linux, but on macOS it leaves them as they were.)
 static bool 交还页面(堆块 块, uint64_t 已用字节) {
   if (已用字节 == 0) return true;
-  void* p = mmap(块.开始, 已用字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  void* p =
+      mmap(块.开始, 已用字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
   if (p == MAP_FAILED) return false;
   建议大页(static_cast<char*>(p), 0, 已用字节);
   return true;
@@ -298,14 +299,16 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   return true;
 }
 
-
 // Which bound stopped the block, and the setting that moves it.
 int 锦码_写堆上限说明(char* 缓冲, size_t 大小) {
   uint64_t 预留槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
   if (预留槽数 >= 最大堆大小)
-    return snprintf(缓冲, 大小, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高", 兆字节数(最大堆大小));
-  return snprintf(缓冲, 大小, "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高",
-                  兆字节数(预留槽数), 兆字节数(最大堆大小));
+    return snprintf(缓冲, 大小, "主堆已达最大堆大小 %.2f MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高",
+                    兆字节数(最大堆大小));
+  return snprintf(
+      缓冲, 大小,
+      "系统只给主堆块留出 %.2f MB 地址空间（最大堆大小 %.2f MB）；放宽进程地址空间上限（ulimit -v）可以调高",
+      兆字节数(预留槽数), 兆字节数(最大堆大小));
 }
 
 static void 说明堆上限() {
@@ -319,9 +322,9 @@ static void 打印堆状态() {
           "[运行时栈] 堆空间已经用尽，且当前尚不能执行垃圾回收。\n"
           "堆开始 %p，堆结束 %p，垃圾回收阈值 %p，分配指针 %p\n"
           "堆大小 %td，堆偏移 %td，回收点大小 %td\n",
-          static_cast<void*>(当前堆), static_cast<void*>(锦码_当前堆结束),
-          static_cast<void*>(锦码_当前堆垃圾回收阈值), static_cast<void*>(锦码_当前分配指针),
-          锦码_当前堆结束 - 当前堆, 锦码_当前分配指针 - 当前堆, 锦码_当前堆垃圾回收阈值 - 当前堆);
+          static_cast<void*>(当前堆), static_cast<void*>(锦码_当前堆结束), static_cast<void*>(锦码_当前堆垃圾回收阈值),
+          static_cast<void*>(锦码_当前分配指针), 锦码_当前堆结束 - 当前堆, 锦码_当前分配指针 - 当前堆,
+          锦码_当前堆垃圾回收阈值 - 当前堆);
 }
 
 static constexpr char 堆已用尽消息[] = "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生";
@@ -367,7 +370,8 @@ void 锦码_清零堆区(char* 从, uint64_t 字节数) {
   char* 尾 = reinterpret_cast<char*>(尾页);
   memset(从, 0, static_cast<size_t>(首 - 从));
   memset(尾, 0, static_cast<size_t>(从 + 字节数 - 尾));
-  void* p = mmap(首, 尾页 - 首页, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+  void* p =
+      mmap(首, 尾页 - 首页, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
   if (p == MAP_FAILED)
     memset(首, 0, 尾页 - 首页);
   else
@@ -467,9 +471,8 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
   fprintf(stderr, "垃圾回收完成：%td 个存活槽位，原共 %td 个槽位（每槽十六字节）。", 复制指针 - 新堆,
           旧分配指针 - 旧开始);
   fprintf(stderr, "新堆 %p 至 %p，大小 %llu；旧堆 %p 至 %p，大小 %llu。\n", static_cast<void*>(新堆),
-          static_cast<void*>(新堆结束), static_cast<unsigned long long>(新堆结束 - 新堆),
-          static_cast<void*>(旧开始), static_cast<void*>(旧结束),
-          static_cast<unsigned long long>(旧结束 - 旧开始));
+          static_cast<void*>(新堆结束), static_cast<unsigned long long>(新堆结束 - 新堆), static_cast<void*>(旧开始),
+          static_cast<void*>(旧结束), static_cast<unsigned long long>(旧结束 - 旧开始));
   fflush(stderr);
 }
 
@@ -544,7 +547,8 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧结束 = 锦码_当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
 #if 锦码_可搬移页面
-  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节)) 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
+  if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节))
+    移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);

@@ -15,7 +15,7 @@ int64_t 锦码_续延异常表大小();
 // The state in which the bodies that own continuations (内建尝试运行,
 // 以当前续延调用) return whatever an escape wrote into their slot 3.
 inline constexpr int64_t 逃逸返回序数 = 2;
-#define 锦码逃逸返回点                 \
+#define 锦码逃逸返回点   \
   case 锦码_续点{逃逸返回序数}: \
     return 锦码_返回(帧, 帧[结果槽])
 

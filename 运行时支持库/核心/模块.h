@@ -45,14 +45,14 @@ struct 锦码定义 {
   const char* 名字;
   锦码值* 槽;
   union {
-    函数体 体;         // 函数: the closure's body; 求值: run with null, the result is the value
+    函数体 体;          // 函数: the closure's body; 求值: run with null, the result is the value
     uint64_t 常量载荷;  // 常量: the value's payload word
   };
   union {
     // 函数 of several arguments: the body entered when a call supplies them
     // all, registered by the initialiser when it makes the closure.
     函数体 直接入口;
-    const 锦码值* 源;  // 复制: the slot whose value is copied; 同体: the closure whose code a fresh one shares
+    const 锦码值* 源;   // 复制: the slot whose value is copied; 同体: the closure whose code a fresh one shares
     uint64_t 常量标签;  // 常量: the value's tag word
   };
   定义做法 做法;
@@ -237,15 +237,15 @@ bool 锦码_登记模块(const 锦码模块* 模块);
 #define 登记锦码聚合(各条目) \
   struct 本聚合 {};          \
   锦码_登记定义表(各条目(锦码_子模块行, 锦码_重导行, 锦码_重导同体行))
-#define 登记空锦码模块()                                                               \
-  static_assert(模块.定义数 == 0);                                                     \
-  static const 锦码模块 本模块{模块.名字, nullptr, 0};                                 \
+#define 登记空锦码模块()                               \
+  static_assert(模块.定义数 == 0);                     \
+  static const 锦码模块 本模块{模块.名字, nullptr, 0}; \
   [[maybe_unused]] static const bool 本模块已登记 = 锦码_登记模块(&本模块)
 
-#define 锦码_登记定义表(...)                                                           \
-  static const 锦码定义 定义表[] = {__VA_ARGS__};                                      \
+#define 锦码_登记定义表(...)                                                                    \
+  static const 锦码定义 定义表[] = {__VA_ARGS__};                                               \
   static_assert(std::size(定义表) == 模块.定义数, "a module registers the list of its handle"); \
-  static const 锦码模块 本模块{模块.名字, 定义表, std::size(定义表)};                  \
+  static const 锦码模块 本模块{模块.名字, 定义表, std::size(定义表)};                           \
   [[maybe_unused]] static const bool 本模块已登记 = 锦码_登记模块(&本模块)
 
 // The registered module of that name, or null.

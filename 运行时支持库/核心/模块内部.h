@@ -88,8 +88,7 @@ constexpr 锦码柯里入口 锦码_柯里入口() {
 template <auto 服务>
 constexpr 锦码柯里入口 锦码_服务柯里入口() {
   constexpr int n = 锦码_服务元数<decltype(服务)>::值;
-  return 锦码_柯里入口<&锦码_转发体<服务>, 锦码_直接转发入口<服务>(std::make_index_sequence<n>()),
-                       (n == 0 ? 1 : n)>();
+  return 锦码_柯里入口<&锦码_转发体<服务>, 锦码_直接转发入口<服务>(std::make_index_sequence<n>()), (n == 0 ? 1 : n)>();
 }
 template <auto 体>
 constexpr 锦码柯里入口 锦码_体柯里入口() {

@@ -181,9 +181,10 @@ bool 入口在前(const 直接入口项& 甲, const 直接入口项& 乙) { retu
 void 排序直接入口表() {
   直接入口项* 尾 = 直接入口表 + 直接入口数;
   std::sort(直接入口表, 尾, 入口在前);
-  直接入口数 = static_cast<size_t>(std::unique(直接入口表, 尾, [](const 直接入口项& 甲, const 直接入口项& 乙) {
-                                    return 甲.柯里入口 == 乙.柯里入口;
-                                  }) - 直接入口表);
+  直接入口数 = static_cast<size_t>(
+      std::unique(直接入口表, 尾,
+                  [](const 直接入口项& 甲, const 直接入口项& 乙) { return 甲.柯里入口 == 乙.柯里入口; }) -
+      直接入口表);
   直接入口已排序 = true;
 }
 }  // namespace

@@ -63,7 +63,7 @@ enum class 锦码_续点 : int64_t {};
 #define 局部名(...) (__VA_ARGS__)
 #define 捕获名(...) (__VA_ARGS__)
 #define 锦码_展开(...) __VA_ARGS__
-#define 锦码_名单(类型, ...)          \
+#define 锦码_名单(类型, ...)       \
   enum 类型 : int { __VA_ARGS__ }; \
   [[maybe_unused]] constexpr int 类型##_个数 = 锦码_名数<类型 __VA_OPT__(, ) __VA_ARGS__>
 
@@ -82,28 +82,28 @@ consteval int 锦码_槽名() {
 // Each call enters its callee in the first state, so a body is entered about
 // as often as it resumes: the entry is told apart in one comparison before
 // the switch picks among the resume states.
-#define 锦码体开始(实参名单, 局部名单, ...)                                                          \
-  锦码_名单(本体实参, 锦码_展开 实参名单);                                                         \
-  锦码_名单(本体局部, 锦码_展开 局部名单);                                                         \
-  锦码_名单(本体捕获 __VA_OPT__(, 锦码_展开 __VA_ARGS__));                                         \
-  static_assert(本体实参_个数 == decltype(帧)::实参数, "实参名 names exactly the frame's arguments");  \
-  static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");                              \
-  static_assert(本体捕获_个数 == decltype(帧)::捕获数, "捕获名 names exactly the frame's captures");   \
-  [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                 \
-  [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;            \
-  if (整数(帧[序数槽]) == 入口序数) goto 锦码_入口;                                                 \
-  switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                              \
-    case 锦码_续点{入口序数}:                                                                        \
-    锦码_入口: {                                                                                     \
+#define 锦码体开始(实参名单, 局部名单, ...)                                                           \
+  锦码_名单(本体实参, 锦码_展开 实参名单);                                                            \
+  锦码_名单(本体局部, 锦码_展开 局部名单);                                                            \
+  锦码_名单(本体捕获 __VA_OPT__(, 锦码_展开 __VA_ARGS__));                                            \
+  static_assert(本体实参_个数 == decltype(帧)::实参数, "实参名 names exactly the frame's arguments"); \
+  static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");                               \
+  static_assert(本体捕获_个数 == decltype(帧)::捕获数, "捕获名 names exactly the frame's captures");  \
+  [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                    \
+  [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;                               \
+  if (整数(帧[序数槽]) == 入口序数) goto 锦码_入口;                                                   \
+  switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                                 \
+    case 锦码_续点{入口序数}:                                                                         \
+    锦码_入口 : {                                                                                     \
       锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
 
-#define 锦码体结束                                                         \
-      }                                                                    \
-      锦码_运行时报错并中止(静态串("闭包体未经返回就结束"), 帧[序数槽]); \
-    default:                                                               \
-      锦码_不认识的调用序数(帧);                                           \
-  }                                                                        \
-  static_assert(true)
+#define 锦码体结束                                              \
+  }                                                                  \
+  锦码_运行时报错并中止(静态串("闭包体未经返回就结束"), 帧[序数槽]); \
+  default:                                                           \
+    锦码_不认识的调用序数(帧);                                       \
+    }                                                                \
+    static_assert(true)
 
 // Slots of the running body: the arguments from slot 6, the locals after them.
 #define 局部(名) 帧[本体首局部 + 锦码_槽名<本体局部, (名), 本体局部_个数>()]
@@ -122,10 +122,10 @@ consteval bool 锦码_一元体() {
 
 // Call a closure; the body resumes on the next statement with the callee's
 // result in 结果(). One call site per source line.
-#define 调用(闭包, 实参值)                                                   \
-  do {                                                                       \
-    return 锦码_调用(帧, 帧.入口, 本体帧长, __LINE__, (闭包), (实参值));     \
-    case 锦码_续点{__LINE__}:;                                               \
+#define 调用(闭包, 实参值)                                               \
+  do {                                                                   \
+    return 锦码_调用(帧, 帧.入口, 本体帧长, __LINE__, (闭包), (实参值)); \
+    case 锦码_续点{__LINE__}:;                                           \
   } while (0)
 
 // Call with several arguments: 调用多(f, a, b) leaves f(a)(b) in 结果(). When f
@@ -134,11 +134,10 @@ consteval bool 锦码_一元体() {
 // takes fewer, a partial application, any other value) the arguments are
 // applied one at a time, as f(a)(b) would be. Each call site remembers the
 // last function it saw.
-#define 调用多(闭包, ...)                                                          \
-  do {                                                                             \
-    return 锦码_调用多(帧, 帧.入口, 本体帧长, __LINE__, 锦码_调用点缓存(), (闭包),  \
-                       __VA_ARGS__);                                               \
-    case 锦码_续点{__LINE__}:;                                                     \
+#define 调用多(闭包, ...)                                                                        \
+  do {                                                                                           \
+    return 锦码_调用多(帧, 帧.入口, 本体帧长, __LINE__, 锦码_调用点缓存(), (闭包), __VA_ARGS__); \
+    case 锦码_续点{__LINE__}:;                                                                   \
   } while (0)
 
 // Tail calls reuse the frame, whatever the number of arguments.
@@ -176,4 +175,3 @@ inline 锦码值 新闭包(值... 捕获值) {
 // A collection may run: C++ copies of heap values taken before the call are
 // stale afterwards.
 锦码值 锦码_调用闭包(锦码值 闭包, std::initializer_list<锦码值> 实参值);
-

@@ -302,7 +302,11 @@ struct 锦码_调用点 {
   函数体 柯里入口;
   函数体 入口;
 };
-#define 锦码_调用点缓存() ([]() -> 锦码_调用点& { static 锦码_调用点 点; return 点; }())
+#define 锦码_调用点缓存()  \
+  ([]() -> 锦码_调用点& {  \
+    static 锦码_调用点 点; \
+    return 点;             \
+  }())
 
 // Where a call applying the closure in 被调帧's closure slot to the n
 // arguments after it goes: the function's direct entry when it takes exactly

@@ -64,8 +64,7 @@ inline 锦码值 元组引用(const 锦码值* 首槽, uint64_t 元素数) {
   return {元素数 == 0 ? 0 : reinterpret_cast<uint64_t>(首槽), (元素数 << 16) | 元组类};
 }
 inline 锦码值 构造器引用(const 锦码值* 首字段, uint64_t 序号, uint64_t 字段个数) {
-  return {字段个数 == 0 ? 0 : reinterpret_cast<uint64_t>(首字段),
-          (序号 << 16) | (字段个数 << 8) | 构造器类};
+  return {字段个数 == 0 ? 0 : reinterpret_cast<uint64_t>(首字段), (序号 << 16) | (字段个数 << 8) | 构造器类};
 }
 inline constexpr 锦码值 无字段构造器(uint64_t 序号) { return {0, (序号 << 16) | 构造器类}; }
 inline 锦码值 静态对象指针(const void* 对象) { return {reinterpret_cast<uint64_t>(对象), 静态对象指针类}; }
@@ -107,9 +106,7 @@ inline 锦码值& 字段(锦码值 v, uint64_t i) { return 槽址(v)[i]; }
 
 // Strings: heap strings keep their bytes one slot after the header.
 inline bool 是字节串(锦码值 v) { return 种类(v) == 静态字节串类 || 种类(v) == 堆字节串类; }
-inline char* 串字节(锦码值 s) {
-  return reinterpret_cast<char*>(s.载荷 + (种类(s) == 堆字节串类 ? 槽字节 : 0));
-}
+inline char* 串字节(锦码值 s) { return reinterpret_cast<char*>(s.载荷 + (种类(s) == 堆字节串类 ? 槽字节 : 0)); }
 inline uint64_t 串长(锦码值 s) { return 计数字段(s) - 1; }
 
 inline constexpr uint64_t 字节串长度上限 = 0xFFFFFFFEu;
