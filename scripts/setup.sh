@@ -9,9 +9,11 @@ cd "$(dirname "$0")/.."
 # GoogleTest's sources: the build with LLVM's C++ library. dpkg-dev: the
 # hardening flags, and the package's test makes the package; man-db and
 # lintian: it renders the manual page and checks the package. procps: the
-# end-to-end tests look for processes left running with ps.
+# end-to-end tests look for processes left running with ps. clang-format:
+# the check that the sources keep their layout.
 packages=(g++ clang cmake ninja-build libgtest-dev libicu-dev git make tar diffutils python3 openssl gh
-          clang-19 libc++-19-dev libc++abi-19-dev googletest dpkg-dev man-db lintian procps)
+          clang-19 libc++-19-dev libc++abi-19-dev googletest dpkg-dev man-db lintian procps
+          clang-format)
 # The arm64 build of the tests: the cross compiler, the emulator it runs
 # under, and the target's own GoogleTest and ICU beside the host's.
 arm64_packages=(g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libicu-dev:arm64)
