@@ -136,6 +136,11 @@ phase "单元测试：build-sanitized" sanitized_unit_tests
 phase "单元测试：build-posix-fallbacks" unit_tests_in build-posix-fallbacks -DQELUN_LINUX_FAST_PATHS=OFF
 phase "单元测试与编译检查：build-libcxx" libcxx_tests
 phase "交叉构建：build-arm64" arm64_build
+# Not at 64 KiB, which the emulator (qemu 7.2) gets wrong on a 4 KiB host: of
+# the page that holds the end of a mapped file it marks only up to the next
+# 4 KiB as mapped, where a 64 KiB kernel maps it whole. The C library's .bss
+# lies in that page, so a system call or an SVE load given ctime's or
+# ptsname's buffer there fails (EFAULT, SIGSEGV) while plain loads work.
 phase "arm64 模拟运行：主机页大小" arm64_tests
 phase "arm64 模拟运行：16 KiB 页" arm64_tests 16384
 
