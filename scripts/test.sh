@@ -112,6 +112,7 @@ arm64_tests() {
     return 1
   fi
   # The usage, byte for byte the native build's, and status 2.
+  cmake --build build --target qelun_release_tool >/dev/null
   build/ql发布连续自举包 --无此选项 >build-arm64/用法-本机.txt 2>&1 || true
   qemu-aarch64 build-arm64/ql发布连续自举包 --无此选项 >build-arm64/用法.txt 2>&1 || status=$?
   if [ "$status" != 2 ] || [ ! -s build-arm64/用法.txt ] || ! cmp -s build-arm64/用法{-本机,}.txt; then

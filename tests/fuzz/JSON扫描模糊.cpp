@@ -23,30 +23,11 @@ static std::optional<扫描结果> 模型(std::string_view 文, size_t 开) {
       结果.文 += 文[k];
       continue;
     }
-    switch (文[++k]) {
-      case '"':
-      case '/':
-      case '\\':
-        结果.文 += 文[k];
-        break;
-      case 'b':
-        结果.文 += '\b';
-        break;
-      case 'f':
-        结果.文 += '\f';
-        break;
-      case 'n':
-        结果.文 += '\n';
-        break;
-      case 'r':
-        结果.文 += '\r';
-        break;
-      case 't':
-        结果.文 += '\t';
-        break;
-      default:
-        return std::nullopt;
-    }
+    // The escapes the scan knows: each letter stands for the character at its place in 转义所指.
+    static constexpr std::string_view 转义字母 = "\"/\\bfnrt", 转义所指 = "\"/\\\b\f\n\r\t";
+    size_t 第几 = 转义字母.find(文[++k]);
+    if (第几 == std::string_view::npos) return std::nullopt;
+    结果.文 += 转义所指[第几];
   }
   return 结果;
 }

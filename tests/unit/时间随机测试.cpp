@@ -71,23 +71,28 @@ TEST(随机, 启动时以当时的秒数播种) {
   });
 }
 
+// Each bound with what it makes of the generator's next number R: the rest
+// of R by a positive bound (rand stays below 2^31), R itself otherwise.
+static const struct {
+  int64_t 上界;
+  int64_t (*期望)(int64_t R);
+} 上界表[] = {
+    {6, [](int64_t R) { return R % 6; }},
+    {1, [](int64_t) { return INT64_C(0); }},
+    {0, [](int64_t R) { return R; }},
+    {-5, [](int64_t R) { return R; }},
+    {INT64_MIN, [](int64_t R) { return R; }},
+    {INT64_MAX, [](int64_t R) { return R; }},
+    {INT64_C(1) << 31, [](int64_t R) { return R; }},
+    {(INT64_C(1) << 31) - 1, [](int64_t R) { return R % ((INT64_C(1) << 31) - 1); }},
+};
+
 // A program that seeds the generator itself, before its first draw, gets
 // the platform's sequence for that seed: each bound reduces the next number
 // of that sequence.
 TEST(随机, 程序自己播种后得到该种子的序列) {
   在新进程中([] {
-    const struct {
-      int64_t 上界;
-      int64_t (*期望)(int64_t R);
-    } 表[] = {
-        {6, [](int64_t R) { return R % 6; }},
-        {0, [](int64_t R) { return R; }},
-        {-5, [](int64_t R) { return R; }},
-        {INT64_MIN, [](int64_t R) { return R; }},
-        {INT64_MAX, [](int64_t R) { return R; }},
-        {INT64_C(1) << 31, [](int64_t R) { return R; }},
-        {(INT64_C(1) << 31) - 1, [](int64_t R) { return R % ((INT64_C(1) << 31) - 1); }},
-    };
+    const auto& 表 = 上界表;
     std::vector<int64_t> 序列;
     srand(42);
     for (size_t i = 0; i < std::size(表); ++i) 序列.push_back(rand());
@@ -110,14 +115,7 @@ TEST(随机, 程序自己播种后得到该种子的序列) {
 // The draws come from rand: with a known seed the expected values are the
 // generator's own.
 TEST(随机, 整数按上界取余) {
-  struct 例 {
-    int64_t 上界;
-    int64_t (*期望)(int64_t R);
-  } 表[] = {
-      {6, [](int64_t R) { return R % 6; }}, {1, [](int64_t) { return INT64_C(0); }},  {0, [](int64_t R) { return R; }},
-      {-5, [](int64_t R) { return R; }},    {INT64_MIN, [](int64_t R) { return R; }},
-  };
-  for (const 例& e : 表) {
+  for (const auto& e : 上界表) {
     for (unsigned 种子 : {1u, 42u, 2024u}) {
       srand(种子);
       int64_t R = rand();

@@ -294,11 +294,16 @@ int64_t 轮询事件转掩码(short 事件) {
 // Waits until there is something to read; false, with the outcome, when
 // the wait fails or the time runs out.
 static bool 等到可读(int 端, 锦码值 超时, 读至关闭结果* 结果) {
+  if (!是有效超时(超时)) {
+    结果->结局 = 读至关闭结果::等待失败;
+    结果->错误 = EINVAL;
+    return false;
+  }
   pollfd 项{端, POLLIN, 0};
-  int r = 是有效超时(超时) ? 轮询直到超时(&项, 1, static_cast<int>(整数(超时))) : -1;
+  int r = 轮询直到超时(&项, 1, static_cast<int>(整数(超时)));
   if (r > 0 && !(项.revents & POLLNVAL)) return true;
   结果->结局 = r == 0 ? 读至关闭结果::超时 : 读至关闭结果::等待失败;
-  结果->错误 = r < 0 ? (是有效超时(超时) ? errno : EINVAL) : EBADF;
+  结果->错误 = r < 0 ? errno : EBADF;
   return false;
 }
 

@@ -194,17 +194,21 @@ static 堆块 备用块;
 static uint64_t 备用块待清字节;
 static bool 留驻为备用(uint64_t 已用字节) { return 已用字节 <= 留驻上限字节; }
 
-// Replaces the used pages with fresh zero-filled ones in place: the system
-// takes the memory back and the block stays reserved and writable. (Mapping
-// over them is the portable way: MADV_DONTNEED zero-fills private pages on
-// Linux, but on macOS it leaves them as they were.)
-static bool 交还页面(堆块 块, uint64_t 已用字节) {
-  if (已用字节 == 0) return true;
-  void* p =
-      mmap(块.开始, 已用字节, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
+// Replaces the pages from 从 to 到 of a block with fresh zero-filled ones in
+// place: the system takes the memory back and the block stays reserved and
+// writable. (Mapping over them is the portable way: MADV_DONTNEED
+// zero-fills private pages on Linux, but on macOS it leaves them as they
+// were.)
+static bool 换上清零页(char* 块开始, uint64_t 从, uint64_t 到) {
+  void* p = mmap(块开始 + 从, 到 - 从, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED,
+                 -1, 0);
   if (p == MAP_FAILED) return false;
-  建议大页(static_cast<char*>(p), 0, 已用字节);
+  建议大页(块开始, 从, 到);
   return true;
+}
+
+static bool 交还页面(堆块 块, uint64_t 已用字节) {
+  return 已用字节 == 0 || 换上清零页(reinterpret_cast<char*>(块.开始), 0, 已用字节);
 }
 
 #if 锦码_可搬移页面
@@ -370,13 +374,9 @@ void 锦码_清零堆区(char* 从, uint64_t 字节数) {
   char* 尾 = reinterpret_cast<char*>(尾页);
   memset(从, 0, static_cast<size_t>(首 - 从));
   memset(尾, 0, static_cast<size_t>(从 + 字节数 - 尾));
-  void* p =
-      mmap(首, 尾页 - 首页, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0);
-  if (p == MAP_FAILED)
+  char* 块开始 = reinterpret_cast<char*>(当前块.开始);
+  if (!换上清零页(块开始, static_cast<uint64_t>(首 - 块开始), static_cast<uint64_t>(尾 - 块开始)))
     memset(首, 0, 尾页 - 首页);
-  else
-    建议大页(reinterpret_cast<char*>(当前块.开始), static_cast<uint64_t>(首 - reinterpret_cast<char*>(当前块.开始)),
-             static_cast<uint64_t>(尾 - reinterpret_cast<char*>(当前块.开始)));
 }
 
 锦码值 封存堆串(uint64_t 长度) {
