@@ -53,10 +53,23 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 // newline; snprintf's count.
 int 锦码_写堆上限说明(char* 缓冲, size_t 大小);
 
+// Whether n more slots fit below the block's end. A size the compiler knows
+// (a constructor's fields, a closure's captures) is small, so the object's
+// end address is compared with the block's and the sum cannot wrap; that
+// end is the new allocation pointer, so the test costs one comparison. Any
+// other size is compared with the room left, which holds for every n.
+inline bool 锦码_放得下(const 锦码值* 首, uint64_t 槽数) {
+#if defined(__GNUC__)
+  if (__builtin_constant_p(槽数) && 槽数 <= UINT32_MAX)
+    return reinterpret_cast<uintptr_t>(首) + 槽数 * sizeof(锦码值) <= reinterpret_cast<uintptr_t>(锦码_当前堆结束);
+#endif
+  return 槽数 <= static_cast<uint64_t>(锦码_当前堆结束 - 首);
+}
+
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero).
 inline 锦码值* 分配槽位(uint64_t 槽数) {
-  if (槽数 > static_cast<uint64_t>(锦码_当前堆结束 - 锦码_当前分配指针)) [[unlikely]]
+  if (!锦码_放得下(锦码_当前分配指针, 槽数)) [[unlikely]]
     锦码_扩展当前堆(槽数);
   锦码值* 首 = 锦码_当前分配指针;
   锦码_当前分配指针 += 槽数;

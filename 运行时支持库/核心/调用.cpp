@@ -46,11 +46,13 @@ void 锦码_运行调度循环(跳转 起点) {
   return {nullptr, 帧};
 }
 
-void 锦码_不认识的调用序数(锦码值* 帧) { 锦码_运行时报错并中止(静态串("不认识的调用序数"), 帧[序数槽]); }
+跳转 锦码_不认识的调用序数(锦码值* 帧) { 锦码_运行时报错并中止(静态串("不认识的调用序数"), 帧[序数槽]); }
+
+跳转 锦码_体未经返回就结束(锦码值* 帧) { 锦码_运行时报错并中止(静态串("闭包体未经返回就结束"), 帧[序数槽]); }
 
 void 锦码_调用非闭包(锦码值 值) { 锦码_运行时报错并中止(静态串("试图调用的值不是闭包"), 值); }
 
-void 锦码_被调非闭包(锦码值* 被调帧) { 锦码_调用非闭包(被调帧[闭包槽]); }
+[[noreturn]] 跳转 锦码_被调非闭包(锦码值* 被调帧) { 锦码_调用非闭包(被调帧[闭包槽]); }
 
 跳转 锦码类型描述体(锦码帧<1> 帧) {
   锦码体开始(实参名(类型参数), 局部名());
@@ -102,14 +104,22 @@ static 跳转 逐个应用体(锦码值* 帧) {
   return {锦码_进入<依次应用体>, 帧};
 }
 
-template <size_t... n>
-static constexpr std::array<函数体, sizeof...(n)> 逐个应用体表(std::index_sequence<n...>) {
-  return {&逐个应用体<static_cast<int>(n)>...};
+// A table of one body for each number of arguments, zero to fifteen (zero
+// is never used); 取 names the body for n.
+template <typename 取体, size_t... n>
+static constexpr std::array<函数体, sizeof...(n)> 按元数表(取体 取, std::index_sequence<n...>) {
+  return {取.template operator()<static_cast<int>(n)>()...};
 }
-// Indexed by the number of arguments, one to fifteen.
-static constexpr auto 逐个应用入口 = 逐个应用体表(std::make_index_sequence<16>());
+static constexpr auto 逐个应用入口 = 按元数表([]<int n>() { return &逐个应用体<n>; }, std::make_index_sequence<16>());
 
-跳转 锦码_选定入口后进入(锦码值* 被调帧, 锦码_调用点& 点, int n) {
+template <int n>
+static 锦码_调用点& 留下的调用点(锦码值* 被调帧) {
+  return *static_cast<锦码_调用点*>(const_cast<void*>(静态对象地址(被调帧[调用填槽数(n)])));
+}
+
+template <int n>
+static 跳转 选定入口后进入体(锦码值* 被调帧) {
+  锦码_调用点& 点 = 留下的调用点<n>(被调帧);
   锦码值 闭包 = 被调帧[闭包槽];
   if (!是单元元组(闭包)) return {逐个应用入口[n], 被调帧};
   函数体 柯里入口 = reinterpret_cast<函数体>(元素(闭包, 0).载荷);
@@ -120,13 +130,19 @@ static constexpr auto 逐个应用入口 = 逐个应用体表(std::make_index_se
   return {点.入口, 被调帧};
 }
 
-跳转 锦码_回收后进入多(锦码值* 被调帧, 锦码_调用点& 点, int n) {
+template <int n>
+static 跳转 回收后进入多体(锦码值* 被调帧) {
   锦码_函数调用前垃圾回收(被调帧, 调用填槽数(n));
-  return 锦码_选定入口后进入(被调帧, 点, n);
+  return 选定入口后进入体<n>(被调帧);
 }
 
-跳转 锦码_回收后进入(锦码值* 被调帧, int 已填槽数) {
-  锦码_函数调用前垃圾回收(被调帧, 已填槽数);
+constexpr std::array<函数体, 16> 锦码_选定入口后进入 =
+    按元数表([]<int n>() { return &选定入口后进入体<n>; }, std::make_index_sequence<16>());
+constexpr std::array<函数体, 16> 锦码_回收后进入多 =
+    按元数表([]<int n>() { return &回收后进入多体<n>; }, std::make_index_sequence<16>());
+
+跳转 锦码_回收后进入单参被调(锦码值* 被调帧) {
+  锦码_函数调用前垃圾回收(被调帧, 调用填槽数(1));
   return {闭包代码(被调帧[闭包槽]), 被调帧};
 }
 

@@ -97,12 +97,12 @@ consteval int 锦码_槽名() {
     锦码_入口 : {                                                                                     \
       锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
 
-#define 锦码体结束                                              \
-  }                                                                  \
-  锦码_运行时报错并中止(静态串("闭包体未经返回就结束"), 帧[序数槽]); \
-  default:                                                           \
-    锦码_不认识的调用序数(帧);                                       \
-    }                                                                \
+#define 锦码体结束                  \
+  }                                      \
+  return {&锦码_体未经返回就结束, 帧};   \
+  default:                               \
+    return {&锦码_不认识的调用序数, 帧}; \
+    }                                    \
     static_assert(true)
 
 // Slots of the running body: the arguments from slot 6, the locals after them.

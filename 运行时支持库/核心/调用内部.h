@@ -4,6 +4,7 @@
 // body; library code includes 锦码.h, never this header.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -54,7 +55,11 @@ extern 锦码_本程序全局 锦码值* 锦码_栈垃圾回收阈值;
 }  // namespace 锦码内部
 
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
-[[noreturn]] void 锦码_不认识的调用序数(锦码值* 帧);
+// The stops a body's own switch ends in. Both are transfers as well as
+// functions: a body jumps to them rather than calling them, so that a body
+// whose common path calls nothing keeps no native frame.
+[[noreturn]] 跳转 锦码_不认识的调用序数(锦码值* 帧);
+[[noreturn]] 跳转 锦码_体未经返回就结束(锦码值* 帧);
 [[noreturn]] void 锦码_调用非闭包(锦码值 值);
 
 // Runs bodies from 起点 until one hands back a null body (the exit
@@ -110,21 +115,19 @@ inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
 
 // Every call first writes the callee's frame whole (its header, the closure
 // and the arguments) and then enters it. The uncommon cases (a collection
-// due, a function the call site has not met) are entered as the call's last
-// act, a jump out of the body rather than a call from it, so the common path
-// keeps nothing in saved registers.
-跳转 锦码_回收后进入(锦码值* 被调帧, int 已填槽数);
+// due, a value that is no closure, a function the call site has not met)
+// are transfers with the callee frame, as the call itself is: the body hands
+// them to the dispatch loop instead of calling them, so a body whose common
+// path calls nothing keeps no native frame at all.
+跳转 锦码_回收后进入单参被调(锦码值* 被调帧);
+[[noreturn]] 跳转 锦码_被调非闭包(锦码值* 被调帧);
 
-// The callee frame is already where the stop for a value that is no closure
-// takes its argument, so the test costs the common path no moves.
-[[noreturn]] void 锦码_被调非闭包(锦码值* 被调帧);
-
-inline 跳转 锦码_进入被调(锦码值* 被调帧, int 已填槽数) {
+inline 跳转 锦码_进入被调(锦码值* 被调帧) {
   if (锦码_须先回收(被调帧)) [[unlikely]]
-    return 锦码_回收后进入(被调帧, 已填槽数);
+    return {&锦码_回收后进入单参被调, 被调帧};
   锦码值 闭包 = 被调帧[闭包槽];
   if (!是闭包(闭包)) [[unlikely]]
-    锦码_被调非闭包(被调帧);
+    return {&锦码_被调非闭包, 被调帧};
   return {reinterpret_cast<函数体>(元素(闭包, 0).载荷), 被调帧};
 }
 
@@ -133,22 +136,24 @@ inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   被调帧[实参槽] = 实参;
-  return 锦码_进入被调(被调帧, 调用填槽数(1));
+  return 锦码_进入被调(被调帧);
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
   锦码_重用帧(帧, 闭包);
   帧[实参槽] = 实参;
-  return 锦码_进入被调(帧, 调用填槽数(1));
+  return 锦码_进入被调(帧);
 }
 
 // Stores a value with one 16-byte write. A slot written as two 8-byte halves
 // and then read whole cannot be forwarded from the store buffer, and the
 // read waits until both halves have reached the cache.
+// The store goes through a vector type that may alias a slot, not through a
+// copied temporary: a temporary on the native stack is an array to clang,
+// and the stack protector then guards every body that returns.
 inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
-  typedef uint64_t 双字 __attribute__((vector_size(16)));
-  双字 两半 = {值.载荷, 值.标签};
-  std::memcpy(static_cast<void*>(槽), &两半, sizeof 两半);
+  typedef uint64_t 双字 __attribute__((vector_size(16), aligned(alignof(锦码值)), may_alias));
+  *reinterpret_cast<双字*>(槽) = 双字{值.载荷, 值.标签};
 }
 
 // The caller reads its result slot whole as soon as it resumes, so the
@@ -308,22 +313,31 @@ struct 锦码_调用点 {
     return 点;             \
   }())
 
-// Where a call applying the closure in 被调帧's closure slot to the n
-// arguments after it goes: the function's direct entry when it takes exactly
-// n, else an entry that applies them one at a time, as f(a1)...(an) would.
-// Remembered in the call site's 点.
-跳转 锦码_选定入口后进入(锦码值* 被调帧, 锦码_调用点& 点, int n);
-跳转 锦码_回收后进入多(锦码值* 被调帧, 锦码_调用点& 点, int n);
+// The slow paths of a call of n arguments, indexed by n: where the closure in
+// 被调帧's closure slot goes when applied to the n arguments after it (the
+// function's direct entry when it takes exactly n, else an entry that
+// applies them one at a time, as f(a1)...(an) would, remembered in the call
+// site), and the same after the collection due first. They are transfers
+// like the others; the call site travels in the slot after the arguments,
+// which is past the filled slots a collection scans.
+extern 锦码_本程序全局 const std::array<函数体, 16> 锦码_选定入口后进入;
+extern 锦码_本程序全局 const std::array<函数体, 16> 锦码_回收后进入多;
+
+template <int n>
+inline 跳转 锦码_带调用点转移(锦码值* 被调帧, 锦码_调用点& 点, 函数体 去处) {
+  被调帧[调用填槽数(n)] = 静态对象指针(&点);
+  return {去处, 被调帧};
+}
 
 template <int n>
 [[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
   static_assert(n >= 1 && n <= 15, "a call supplies one to fifteen arguments");
   if (锦码_须先回收(被调帧)) [[unlikely]]
-    return 锦码_回收后进入多(被调帧, 点, n);
+    return 锦码_带调用点转移<n>(被调帧, 点, 锦码_回收后进入多[n]);
   锦码值 闭包 = 被调帧[闭包槽];
   if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
     return {点.入口, 被调帧};
-  return 锦码_选定入口后进入(被调帧, 点, n);
+  return 锦码_带调用点转移<n>(被调帧, 点, 锦码_选定入口后进入[n]);
 }
 
 // The arguments go straight into their slots, each written as the two words
