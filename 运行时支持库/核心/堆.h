@@ -33,16 +33,19 @@ extern 锦码_本程序全局 锦码值* 锦码_当前堆结束;
 // maximum heap size, or less where the system grants less address space).
 // The first form says whether it could; the second stops the program with
 // the heap-exhausted messages when it cannot.
-// The slow path is rare and sits in the middle of bodies: where the compiler
-// offers it, a calling convention that preserves nearly every register keeps
-// the values live around it out of saved registers on the common path.
+// The slow path is rare and sits in the middle of bodies, so the values live
+// around it must not cost the common path saved registers. Where the
+// compiler offers it, a calling convention that preserves nearly every
+// register does that; elsewhere marking it cold lets the compiler keep them
+// in scratch registers and spill them on the slow path alone (with g++ a
+// tree node costs 4 instructions fewer).
 #if defined(__has_attribute)
 #if __has_attribute(preserve_most)
-#define 锦码_少见路径 __attribute__((preserve_most))
+#define 锦码_少见路径 __attribute__((preserve_most, cold))
 #endif
 #endif
 #ifndef 锦码_少见路径
-#define 锦码_少见路径
+#define 锦码_少见路径 __attribute__((cold))
 #endif
 bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 锦码_少见路径 void 锦码_扩展当前堆(uint64_t 槽数);
