@@ -93,11 +93,25 @@ inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
 // The state a body starts in: its own switch's first case.
 inline constexpr int64_t 入口序数 = 1;
 
+// Stores a value with one 16-byte write. A slot written as two 8-byte halves
+// and then read whole cannot be forwarded from the store buffer, and the
+// read waits until both halves have reached the cache.
+// The store goes through a vector type that may alias a slot, not through a
+// copied temporary: a temporary on the native stack is an array to clang,
+// and the stack protector then guards every body that returns.
+inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
+  typedef uint64_t 双字 __attribute__((vector_size(16), aligned(alignof(锦码值)), may_alias));
+  *reinterpret_cast<双字*>(槽) = 双字{值.载荷, 值.标签};
+}
+
+// The null result is one 16-byte store of a zero register, which the body
+// often holds already (it clears its locals with it): two 8-byte stores of
+// zeros would be one instruction more at every call.
 inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数体 返回体, int64_t 返回序数) {
   被调帧[调用者槽] = 栈指针值(调用者);
   被调帧[返回体槽] = 函数指针(返回体);
   被调帧[返回序数槽] = 整数值(返回序数);
-  被调帧[结果槽] = 空值();
+  锦码_整槽写入(&被调帧[结果槽], 空值());
   被调帧[序数槽] = 整数值(入口序数);
 }
 
@@ -108,7 +122,7 @@ inline void 锦码_置序数(锦码值* 帧, int64_t 序数) { 帧[序数槽].�
 // A tail call keeps the frame's caller and return: the arguments are values
 // already taken, so the rest of the frame is the callee's to fill.
 inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
-  帧[结果槽] = 空值();
+  锦码_整槽写入(&帧[结果槽], 空值());
   锦码_置序数(帧, 入口序数);
   帧[闭包槽] = 闭包;
 }
@@ -143,17 +157,6 @@ inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实�
   锦码_重用帧(帧, 闭包);
   帧[实参槽] = 实参;
   return 锦码_进入被调(帧);
-}
-
-// Stores a value with one 16-byte write. A slot written as two 8-byte halves
-// and then read whole cannot be forwarded from the store buffer, and the
-// read waits until both halves have reached the cache.
-// The store goes through a vector type that may alias a slot, not through a
-// copied temporary: a temporary on the native stack is an array to clang,
-// and the stack protector then guards every body that returns.
-inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
-  typedef uint64_t 双字 __attribute__((vector_size(16), aligned(alignof(锦码值)), may_alias));
-  *reinterpret_cast<双字*>(槽) = 双字{值.载荷, 值.标签};
 }
 
 // The caller reads its result slot whole as soon as it resumes, so the
