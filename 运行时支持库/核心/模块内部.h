@@ -30,7 +30,7 @@ template <函数体 终体, int 待收集>
 // The entry body of an n-argument function whose work is done by 终体.
 template <函数体 终体, int 实参个数>
 constexpr 函数体 锦码_柯里化() {
-  static_assert(实参个数 >= 1 && 实参个数 <= 15);
+  static_assert(实参个数 >= 1 && 实参个数 <= 最多实参数);
   if constexpr (实参个数 == 1)
     return 终体;
   else

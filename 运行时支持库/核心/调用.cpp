@@ -7,7 +7,6 @@
 #include "调用.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <functional>
 #include <utility>
@@ -104,13 +103,17 @@ static 跳转 逐个应用体(锦码值* 帧) {
   return {锦码_进入<依次应用体>, 帧};
 }
 
-// A table of one body for each number of arguments, zero to fifteen (zero
-// is never used); 取 names the body for n.
+// A table of one body for each number of arguments (index 0 is never
+// used); 取 names the body for n.
 template <typename 取体, size_t... n>
-static constexpr std::array<函数体, sizeof...(n)> 按元数表(取体 取, std::index_sequence<n...>) {
+static constexpr 按元数入口表 按元数表(取体 取, std::index_sequence<n...>) {
   return {取.template operator()<static_cast<int>(n)>()...};
 }
-static constexpr auto 逐个应用入口 = 按元数表([]<int n>() { return &逐个应用体<n>; }, std::make_index_sequence<16>());
+template <typename 取体>
+static constexpr 按元数入口表 按元数表(取体 取) {
+  return 按元数表(取, std::make_index_sequence<最多实参数 + 1>());
+}
+static constexpr auto 逐个应用入口 = 按元数表([]<int n>() { return &逐个应用体<n>; });
 
 template <int n>
 static 锦码_调用点& 留下的调用点(锦码值* 被调帧) {
@@ -136,10 +139,8 @@ static 跳转 回收后进入多体(锦码值* 被调帧) {
   return 选定入口后进入体<n>(被调帧);
 }
 
-constexpr std::array<函数体, 16> 锦码_选定入口后进入 =
-    按元数表([]<int n>() { return &选定入口后进入体<n>; }, std::make_index_sequence<16>());
-constexpr std::array<函数体, 16> 锦码_回收后进入多 =
-    按元数表([]<int n>() { return &回收后进入多体<n>; }, std::make_index_sequence<16>());
+constexpr 按元数入口表 锦码_选定入口后进入 = 按元数表([]<int n>() { return &选定入口后进入体<n>; });
+constexpr 按元数入口表 锦码_回收后进入多 = 按元数表([]<int n>() { return &回收后进入多体<n>; });
 
 跳转 锦码_回收后进入单参被调(锦码值* 被调帧) {
   锦码_函数调用前垃圾回收(被调帧, 调用填槽数(1));

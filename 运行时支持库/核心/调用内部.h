@@ -35,6 +35,8 @@ enum 帧槽 : int {
   首局部槽 = 7,
 };
 inline constexpr int 最多局部槽 = 64;
+// The most arguments a body takes, and so a call supplies.
+inline constexpr int 最多实参数 = 15;
 // The slots a new frame's header takes: those before the closure.
 inline constexpr int 帧头槽数 = 闭包槽;
 // The slots a call of n arguments has filled when it enters the callee: the
@@ -184,7 +186,7 @@ inline void 锦码_清空槽位(锦码值* 首槽, int 槽数) {
 // resumes after a call.
 template <int 实参个数, int 捕获个数 = 0>
 struct 锦码帧 {
-  static_assert(实参个数 >= 1 && 实参个数 <= 15, "a body takes one to fifteen arguments");
+  static_assert(实参个数 >= 1 && 实参个数 <= 最多实参数, "a body takes one to fifteen arguments");
   static_assert(捕获个数 == 0 || 实参个数 == 1, "a curried body's captures are its arguments");
   static_assert(捕获个数 >= 0 && 捕获个数 <= 15, "a closure captures at most fifteen values");
   static constexpr int 实参数 = 实参个数;
@@ -323,8 +325,9 @@ struct 锦码_调用点 {
 // site), and the same after the collection due first. They are transfers
 // like the others; the call site travels in the slot after the arguments,
 // which is past the filled slots a collection scans.
-extern 锦码_本程序全局 const std::array<函数体, 16> 锦码_选定入口后进入;
-extern 锦码_本程序全局 const std::array<函数体, 16> 锦码_回收后进入多;
+using 按元数入口表 = std::array<函数体, 最多实参数 + 1>;
+extern 锦码_本程序全局 const 按元数入口表 锦码_选定入口后进入;
+extern 锦码_本程序全局 const 按元数入口表 锦码_回收后进入多;
 
 template <int n>
 inline 跳转 锦码_带调用点转移(锦码值* 被调帧, 锦码_调用点& 点, 函数体 去处) {
@@ -334,7 +337,7 @@ inline 跳转 锦码_带调用点转移(锦码值* 被调帧, 锦码_调用点& 
 
 template <int n>
 [[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
-  static_assert(n >= 1 && n <= 15, "a call supplies one to fifteen arguments");
+  static_assert(n >= 1 && n <= 最多实参数, "a call supplies one to fifteen arguments");
   if (锦码_须先回收(被调帧)) [[unlikely]]
     return 锦码_带调用点转移<n>(被调帧, 点, 锦码_回收后进入多[n]);
   锦码值 闭包 = 被调帧[闭包槽];
