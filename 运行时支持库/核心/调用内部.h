@@ -81,10 +81,18 @@ inline 函数体 闭包代码(锦码值 闭包) {
 
 inline 锦码值 函数指针(函数体 体) { return {reinterpret_cast<uint64_t>(体), 函数指针类}; }
 
+// Whether the callee's frame is one the call builds, or the caller's own,
+// which a tail call reuses.
+enum class 锦码_被调帧 { 新建, 重用 };
+
 // The collect-before-call test: one comparison for the heap, one for the
-// stack, so no frame is ever built past the stack's reserve.
+// stack, so no frame is ever built past the stack's reserve. A reused frame
+// passed the stack test when it was built, and the stack threshold is fixed
+// at start-up, so a tail call tests the heap alone.
+template <锦码_被调帧 来源 = 锦码_被调帧::新建>
 inline bool 锦码_须先回收(锦码值* 被调帧) {
-  return 锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值 || 被调帧 >= 锦码内部::锦码_栈垃圾回收阈值;
+  if (锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值) return true;
+  return 来源 == 锦码_被调帧::新建 && 被调帧 >= 锦码内部::锦码_栈垃圾回收阈值;
 }
 
 inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
@@ -138,8 +146,9 @@ inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
 跳转 锦码_回收后进入单参被调(锦码值* 被调帧);
 [[noreturn]] 跳转 锦码_被调非闭包(锦码值* 被调帧);
 
+template <锦码_被调帧 来源>
 inline 跳转 锦码_进入被调(锦码值* 被调帧) {
-  if (锦码_须先回收(被调帧)) [[unlikely]]
+  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
     return {&锦码_回收后进入单参被调, 被调帧};
   锦码值 闭包 = 被调帧[闭包槽];
   if (!是闭包(闭包)) [[unlikely]]
@@ -152,13 +161,13 @@ inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   被调帧[实参槽] = 实参;
-  return 锦码_进入被调(被调帧);
+  return 锦码_进入被调<锦码_被调帧::新建>(被调帧);
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
   锦码_重用帧(帧, 闭包);
   帧[实参槽] = 实参;
-  return 锦码_进入被调(帧);
+  return 锦码_进入被调<锦码_被调帧::重用>(帧);
 }
 
 // The caller reads its result slot whole as soon as it resumes, so the
@@ -335,10 +344,10 @@ inline 跳转 锦码_带调用点转移(锦码值* 被调帧, 锦码_调用点& 
   return {去处, 被调帧};
 }
 
-template <int n>
+template <int n, 锦码_被调帧 来源>
 [[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
   static_assert(n >= 1 && n <= 最多实参数, "a call supplies one to fifteen arguments");
-  if (锦码_须先回收(被调帧)) [[unlikely]]
+  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
     return 锦码_带调用点转移<n>(被调帧, 点, 锦码_回收后进入多[n]);
   锦码值 闭包 = 被调帧[闭包槽];
   if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
@@ -357,7 +366,7 @@ template <typename... 值>
   被调帧[闭包槽] = 闭包;
   int i = 实参槽;
   ((被调帧[i++] = 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值)>(被调帧, 点);
+  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::新建>(被调帧, 点);
 }
 
 template <typename... 值>
@@ -365,5 +374,5 @@ template <typename... 值>
   锦码_重用帧(帧, 闭包);
   int i = 实参槽;
   ((帧[i++] = 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值)>(帧, 点);
+  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::重用>(帧, 点);
 }
