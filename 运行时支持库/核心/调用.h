@@ -79,6 +79,14 @@ consteval int 锦码_槽名() {
   return static_cast<int>(名);
 }
 
+// The resume state, read past a barrier: the optimiser then cannot fold the
+// entry test into the switch, which clang would otherwise try last.
+inline int64_t 锦码_续点序数(锦码值* 帧) {
+  int64_t 序数 = 整数(帧[序数槽]);
+  asm("" : "+r"(序数));
+  return 序数;
+}
+
 // Each call enters its callee in the first state, so a body is entered about
 // as often as it resumes: the entry is told apart in one comparison before
 // the switch picks among the resume states.
@@ -92,10 +100,9 @@ consteval int 锦码_槽名() {
   [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;                    \
   [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;                               \
   if (整数(帧[序数槽]) == 入口序数) goto 锦码_入口;                                                   \
-  switch (static_cast<锦码_续点>(整数(帧[序数槽]))) {                                                 \
-    case 锦码_续点{入口序数}:                                                                         \
-    锦码_入口 : {                                                                                     \
-      锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
+  switch (static_cast<锦码_续点>(锦码_续点序数(帧))) {                                                \
+  锦码_入口 : {                                                                                       \
+    锦码_清空槽位(帧 + 本体首局部, 本体局部_个数)
 
 #define 锦码体结束                  \
   }                                      \
