@@ -114,6 +114,15 @@ inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
   *reinterpret_cast<双字*>(槽) = 双字{值.载荷, 值.标签};
 }
 
+// An argument is written as its two words. A value read from the heap (a
+// field, a list's head) and copied whole is one clang keeps in a stack
+// temporary until the frame is written, since the frame's stores might alias
+// the heap; the stack protector then guards every body that passes one.
+inline void 锦码_写实参(锦码值* 槽, 锦码值 值) {
+  槽->载荷 = 值.载荷;
+  槽->标签 = 值.标签;
+}
+
 // The null result is one 16-byte store of a zero register, which the body
 // often holds already (it clears its locals with it): two 8-byte stores of
 // zeros would be one instruction more at every call.
@@ -167,13 +176,13 @@ inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
-  被调帧[实参槽] = 实参;
+  锦码_写实参(&被调帧[实参槽], 实参);
   return 锦码_进入被调<锦码_被调帧::新建>(被调帧);
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
   锦码_重用帧(帧, 闭包);
-  帧[实参槽] = 实参;
+  锦码_写实参(&帧[实参槽], 实参);
   return 锦码_进入被调<锦码_被调帧::重用>(帧);
 }
 
@@ -373,7 +382,7 @@ template <typename... 值>
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   int i = 实参槽;
-  ((被调帧[i++] = 实参值), ...);
+  (锦码_写实参(&被调帧[i++], 实参值), ...);
   return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::新建>(被调帧, 点);
 }
 
@@ -381,6 +390,6 @@ template <typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_尾调用多(锦码值* 帧, 锦码_调用点& 点, 锦码值 闭包, 值... 实参值) {
   锦码_重用帧(帧, 闭包);
   int i = 实参槽;
-  ((帧[i++] = 实参值), ...);
+  (锦码_写实参(&帧[i++], 实参值), ...);
   return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::重用>(帧, 点);
 }
