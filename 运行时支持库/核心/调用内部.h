@@ -146,12 +146,6 @@ inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
   帧[闭包槽] = 闭包;
 }
 
-// The closure just stored in a slot is tested from the slot: its tag is then
-// a memory operand of the comparison and its code a load, where the copy the
-// store was made from sits in a vector register that would first have to be
-// taken apart.
-inline void 锦码_从槽重读(锦码值& 槽) { asm("" : "+m"(槽)); }
-
 // Every call first writes the callee's frame whole (its header, the closure
 // and the arguments) and then enters it. The uncommon cases (a collection
 // due, a value that is no closure, a function the call site has not met)
@@ -165,7 +159,6 @@ template <锦码_被调帧 来源>
 inline 跳转 锦码_进入被调(锦码值* 被调帧) {
   if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
     return {&锦码_回收后进入单参被调, 被调帧};
-  锦码_从槽重读(被调帧[闭包槽]);
   锦码值 闭包 = 被调帧[闭包槽];
   if (!是闭包(闭包)) [[unlikely]]
     return {&锦码_被调非闭包, 被调帧};
@@ -365,7 +358,6 @@ template <int n, 锦码_被调帧 来源>
   static_assert(n >= 1 && n <= 最多实参数, "a call supplies one to fifteen arguments");
   if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
     return 锦码_带调用点转移<n>(被调帧, 点, 锦码_回收后进入多[n]);
-  锦码_从槽重读(被调帧[闭包槽]);
   锦码值 闭包 = 被调帧[闭包槽];
   if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
     return {点.入口, 被调帧};
