@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 
@@ -100,7 +99,8 @@ inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
     锦码_函数调用前垃圾回收(被调帧, 已填槽数);
 }
 
-// The state a body starts in: its own switch's first case.
+// The state a body starts in, told apart before its switch looks at the
+// resume states.
 inline constexpr int64_t 入口序数 = 1;
 
 // Stores a value with one 16-byte write. A slot written as two 8-byte halves
@@ -114,10 +114,12 @@ inline void 锦码_整槽写入(锦码值* 槽, 锦码值 值) {
   *reinterpret_cast<双字*>(槽) = 双字{值.载荷, 值.标签};
 }
 
-// An argument is written as its two words. A value read from the heap (a
-// field, a list's head) and copied whole is one clang keeps in a stack
-// temporary until the frame is written, since the frame's stores might alias
-// the heap; the stack protector then guards every body that passes one.
+// An argument goes straight into its slot as the two words it was made of.
+// Assembled in a temporary and copied whole, it would be read back before
+// its halves have reached the cache; and a value read from the heap (a
+// field, a list's head) copied whole is one clang keeps in a stack temporary
+// until the frame is written, since the frame's stores might alias the heap,
+// so that the stack protector guards every body that passes one.
 inline void 锦码_写实参(锦码值* 槽, 锦码值 值) {
   槽->载荷 = 值.载荷;
   槽->标签 = 值.标签;
@@ -364,9 +366,6 @@ template <int n, 锦码_被调帧 来源>
   return 锦码_带调用点转移<n>(被调帧, 点, 锦码_选定入口后进入[n]);
 }
 
-// The arguments go straight into their slots, each written as the two words
-// it was made of: a value assembled in a temporary and copied whole would be
-// read back before its halves have reached the cache.
 template <typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点,
                                                锦码值 闭包, 值... 实参值) {
