@@ -587,13 +587,14 @@ class Sandbox:
                 e[k] = v
         return e
 
-    def run_tool(self, *args, env=None, cwd=None, path=None, on_terminal=None, **popen):
+    def run_tool(self, *args, env=None, cwd=None, path=None, on_terminal=None, signal_when=None, **popen):
         """Runs the tool with `args` in the working copy (or `cwd`).
 
         See `tool_env` for `env` and `path`. With `on_terminal` ("stdout" or
         "stderr") that standard stream of the tool is a pseudo-terminal and the
         other a pipe (see terminal.py), and the result holds every byte the
-        terminal received; otherwise `popen` goes to subprocess.Popen. Returns
+        terminal received, and `signal_when` is that of run_on_terminal;
+        otherwise `popen` goes to subprocess.Popen. Returns
         the CompletedProcess, with bytes, and `.workspace`: the path from the
         line "临时及回滚目录：", or None.
         """
@@ -601,7 +602,8 @@ class Sandbox:
             return self.finish_tool(self.start_tool(*args, env=env, cwd=cwd, path=path, **popen))
         log_start = self._mktemp_log_length()
         try:
-            p = run_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path), on_terminal)
+            p = run_on_terminal([str(self.tool), *args], cwd or self.work, self.tool_env(env, path), on_terminal,
+                                signal_when=signal_when)
         finally:
             self._track_made_since(log_start)
         return self._track_result(p)

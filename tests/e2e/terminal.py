@@ -10,6 +10,7 @@ sees the same width on every machine.
 import fcntl
 import os
 import selectors
+import signal
 import struct
 import subprocess
 import termios
@@ -28,15 +29,18 @@ def _make_terminal():
     return leader, follower
 
 
-def run_on_terminal(argv, cwd, env, stream="stderr", timeout=120):
+def run_on_terminal(argv, cwd, env, stream="stderr", timeout=120, signal_when=None):
     """Runs `argv` with standard input /dev/null, the standard stream named by
     `stream` ("stdout" or "stderr") a pseudo-terminal and the other one a pipe;
     returns a CompletedProcess with both as bytes. A run past `timeout` seconds
-    is killed and raises TimeoutExpired."""
+    is killed and raises TimeoutExpired. With `signal_when` (bytes, signal) the
+    program runs in a process group of its own, which gets the signal, as from
+    Ctrl-C, once the terminal has received those bytes."""
     other = {"stdout": "stderr", "stderr": "stdout"}[stream]
     leader, follower = _make_terminal()
     try:
         proc = subprocess.Popen(argv, cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                start_new_session=signal_when is not None,
                                 **{stream: follower, other: subprocess.PIPE})
     except BaseException:
         os.close(leader)
@@ -64,6 +68,9 @@ def run_on_terminal(argv, cwd, env, stream="stderr", timeout=120):
                     chunk = b""
                 if chunk:
                     key.data.extend(chunk)
+                    if signal_when and key.fd == leader and signal_when[0] in received[stream]:
+                        os.killpg(proc.pid, signal_when[1])
+                        signal_when = None
                 else:
                     sel.unregister(key.fileobj)
         status = proc.wait(timeout=max(deadline - time.monotonic(), 1))

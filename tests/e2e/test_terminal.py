@@ -12,12 +12,14 @@ on a terminal of the kind "dumb", no byte changes.
 """
 
 import re
+import signal
 import unicodedata
 import unittest
 
+from sandbox import CONTINUOUS
 from terminal import COLUMNS
 from test_publish import E2E, setUpModule, text  # noqa: F401  (setUpModule skips an unbuilt tool)
-from transcript import STEP_HEADINGS, echo_line
+from transcript import HANDLER_HEAD, STEP_HEADINGS, UPLOAD_HEADING, echo_line
 
 BUILD_SECONDS = 3
 ERASE = "\r\x1b[K"
@@ -93,6 +95,38 @@ class LiveLine(E2E):
                 self.assertPublished(sb, p)
                 self.assertNoControlBytes(p.stdout)
                 self.assertNoControlBytes(p.stderr)
+
+
+class InterruptedLine(E2E):
+    """Ctrl-C while the line shows: before the window the signal ends the
+    tool, inside it the tool restores and reports; the line is gone either way."""
+
+    # name, the step whose line is showing, sandbox options, the client call held, exit status
+    CASES = [
+        ("during the build", STEP_HEADINGS["make"], {"build_seconds": 8}, None, -signal.SIGINT),
+        ("during the upload", UPLOAD_HEADING, {}, "upload", 1),
+    ]
+
+    def test_ctrl_c_erases_the_line_before_anything_else_is_written(self):
+        for name, heading, options, held, status in self.CASES:
+            with self.subTest(name):
+                sb = self.sandbox(**options)
+                if held:
+                    sb.gh.hold(CONTINUOUS, held)
+                shown = f"{heading}，已用时 2 秒".encode()
+                p = self.publish(sb, env={"TERM": "xterm"}, on_terminal="stderr",
+                                 signal_when=(shown, signal.SIGINT))
+                sb.gh.release_holds(drop=True)
+                self.assertStatus(p, status)
+                err = text(p.stderr)
+                last_erase = err.rfind(ERASE)
+                self.assertGreater(last_erase, err.index(shown.decode()), self.describe(p))
+                after = err[last_erase + len(ERASE):]
+                self.assertNotIn("已用时", after)
+                if status == 1:
+                    self.assertIn(HANDLER_HEAD + "收到信号 SIGINT，中止发布。", after)
+                else:
+                    self.assertEqual(after, "")
 
 
 if __name__ == "__main__":

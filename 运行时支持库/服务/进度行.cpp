@@ -4,9 +4,11 @@
 // poll when the line is due and closes the line before it returns; all the
 // line's writing lives here. Every draw begins with a carriage return and
 // erase-line, and so does the final erase, so the terminal keeps nothing of
-// the line once the step's own report is written.
+// the line once the step's own report is written. A signal that ends the
+// process while the line is drawn erases it first.
 #include "进度行.h"
 
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <time.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 static constexpr int64_t 显示前毫秒数 = 2000;
 static constexpr int 默认列数 = 80;
@@ -123,6 +126,44 @@ size_t 进度行文字(char* 缓冲, size_t 容量, const char* 步骤名, int64
 }
 
 // ---------------------------------------------------------------------------
+// A signal that ends the process while the line is drawn
+// ---------------------------------------------------------------------------
+// The signals whose default action ends the process; only those left at the
+// default are taken over, so an ignored one stays ignored.
+static constexpr int 终止信号[] = {SIGINT, SIGTERM, SIGHUP};
+static struct sigaction 原处置[std::size(终止信号)];
+static bool 已接管[std::size(终止信号)];
+static volatile sig_atomic_t 画着行的描述符 = -1;
+
+// Erases the line, then lets the signal end the process as it would have:
+// with its default disposition back it is delivered as the handler returns.
+static void 擦行后终止(int 信号) {
+  ssize_t 已写 = write(画着行的描述符, 回到行首并擦除, sizeof 回到行首并擦除 - 1);
+  (void)已写;
+  signal(信号, SIG_DFL);
+  raise(信号);
+}
+
+static void 接管终止信号(FILE* 终端) {
+  画着行的描述符 = fileno(终端);
+  struct sigaction 擦行 = {};
+  擦行.sa_handler = 擦行后终止;
+  sigemptyset(&擦行.sa_mask);
+  for (size_t i = 0; i < std::size(终止信号); ++i) {
+    已接管[i] = sigaction(终止信号[i], nullptr, &原处置[i]) == 0 && 原处置[i].sa_handler == SIG_DFL;
+    if (已接管[i]) sigaction(终止信号[i], &擦行, nullptr);
+  }
+}
+
+static void 交还终止信号() {
+  for (size_t i = 0; i < std::size(终止信号); ++i) {
+    if (已接管[i]) sigaction(终止信号[i], &原处置[i], nullptr);
+    已接管[i] = false;
+  }
+  画着行的描述符 = -1;
+}
+
+// ---------------------------------------------------------------------------
 // The line of one capture
 // ---------------------------------------------------------------------------
 进度行 开始进度行() {
@@ -153,6 +194,7 @@ void 刷新进度行(进度行* 行) {
   if (!行->步骤名) return;
   int64_t 已过 = 现在毫秒() - 行->开始毫秒;
   if (已过 < 显示前毫秒数 || 已过 / 1000 == 行->已显示秒数) return;
+  if (行->已显示秒数 < 0) 接管终止信号(行->终端);
   行->已显示秒数 = 已过 / 1000;
   char 文字[sizeof 回到行首并擦除 + 最多列数 * 4];
   memcpy(文字, 回到行首并擦除, sizeof 回到行首并擦除 - 1);
@@ -162,7 +204,10 @@ void 刷新进度行(进度行* 行) {
 }
 
 void 结束进度行(进度行* 行) {
-  if (行->已显示秒数 >= 0) 写终端(行->终端, 回到行首并擦除, sizeof 回到行首并擦除 - 1);
+  if (行->已显示秒数 >= 0) {
+    写终端(行->终端, 回到行首并擦除, sizeof 回到行首并擦除 - 1);
+    交还终止信号();
+  }
   free(行->步骤名);
   *行 = {nullptr, nullptr, 0, -1};
 }

@@ -8,7 +8,8 @@
 // a terminal, else to standard output when that is one (standard error sent
 // to a log, the headings still watched); a file or a pipe never gets it. An
 // unnamed command, no terminal or a terminal of the kind "dumb" gets no line
-// and no byte changes.
+// and no byte changes. While the line is drawn, SIGINT, SIGTERM or SIGHUP
+// left at its default erases it before it ends the process.
 #pragma once
 #include <cstddef>
 #include <cstdint>
