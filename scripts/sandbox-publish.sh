@@ -11,18 +11,33 @@
 #   SANDBOX_GH=emulator scripts/sandbox-publish.sh
 #
 # Settings for this script (the tool itself sees none of them) rehearse what
-# can go wrong:
+# can go wrong; each is checked, and a bad value refused with the valid ones,
+# before anything is made (`python3 tests/e2e/sandbox.py create --help`
+# lists them):
+#   SANDBOX_GH=stand-in|emulator  the GitHub side (the emulator by default
+#                              where gh and openssl are installed, never on
+#                              macOS, whose gh cannot be made to trust it)
 #   SANDBOX_BUILD_SECONDS=15   the build step takes 15 seconds longer, long
 #                              enough to see the tool's elapsed-time line
 #   SANDBOX_FAIL_UPLOADS=1     the upload to continuous-bootstrap fails; the
 #                              tool restores the old asset
 #   SANDBOX_FAIL_UPLOADS=2     the restore fails too: the release is left
 #                              without its asset, to restore by hand
+#   SANDBOX_HOLD_UPLOAD=1      the upload stops for a minute once the old
+#                              asset is gone: press Ctrl-C then
+#   SANDBOX_CORRUPT_UPLOAD=1   the release keeps half of what is uploaded, so
+#                              the byte comparison fails
+#   SANDBOX_FIRST_PUBLISH=1    continuous-bootstrap has never had the asset
+#   SANDBOX_LOGGED_OUT=1       gh is logged out
 # The sandbox keeps the tool's environment in sandbox.env; the script ends
-# with the line that runs the tool there again.
+# by saying where everything lies, with the line that runs the tool there
+# again and, after a run that leaves the release to be mended by hand, the
+# script that rehearses the README's recipe in the sandbox.
 set -eu
 
 top=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
+# A bad setting stops the script before anything is built or made.
+(cd "$top/tests/e2e" && python3 sandbox.py check)
 if [ -z "${QL_TOOL:-}" ]; then
   "$top/scripts/setup.sh"
 fi
@@ -33,43 +48,11 @@ if [ ! -x "$tool" ]; then
   exit 1
 fi
 
-# Which GitHub serves the releases:
-#   emulator   Debian's gh talking to a local emulated GitHub on 127.0.0.1
-#              (the default when gh and openssl are installed)
-#   stand-in   bin/gh is tests/e2e/fake_gh.py, releases are folders
-if [ -z "${SANDBOX_GH:-}" ]; then
-  if command -v gh >/dev/null 2>&1 && command -v openssl >/dev/null 2>&1; then
-    SANDBOX_GH=emulator
-  else
-    SANDBOX_GH=stand-in
-  fi
-fi
-
-# Prints the sandbox's shell assignments (SANDBOX_ROOT, SANDBOX_WORK,
-# SANDBOX_PATH, SANDBOX_ENV, ... and any `export` the GitHub side needs).
+# Checks the settings, makes the sandbox and prints its shell assignments
+# (SANDBOX_ROOT, SANDBOX_WORK, SANDBOX_ENV, SANDBOX_GH, SANDBOX_NOTES, ...
+# and any `export` the GitHub side needs). A bad setting makes nothing.
 make_sandbox() {
-  case "$SANDBOX_GH" in
-    stand-in|emulator) ;;
-    *)
-      echo "unknown SANDBOX_GH: $SANDBOX_GH (stand-in or emulator)" >&2
-      return 1
-      ;;
-  esac
-  case "${SANDBOX_BUILD_SECONDS:-0}" in
-    ''|*[!0-9]*)
-      echo "SANDBOX_BUILD_SECONDS must be a number of seconds: $SANDBOX_BUILD_SECONDS" >&2
-      return 1
-      ;;
-  esac
-  case "${SANDBOX_FAIL_UPLOADS:-0}" in
-    0|1|2) ;;
-    *)
-      echo "SANDBOX_FAIL_UPLOADS must be 0, 1 or 2: $SANDBOX_FAIL_UPLOADS" >&2
-      return 1
-      ;;
-  esac
-  python3 "$top/tests/e2e/sandbox.py" create --gh "$SANDBOX_GH" \
-    --build-seconds "${SANDBOX_BUILD_SECONDS:-0}" --fail-uploads "${SANDBOX_FAIL_UPLOADS:-0}"
+  (cd "$top/tests/e2e" && python3 sandbox.py create)
 }
 
 # quoted WORD: WORD as one word of a shell command line.
@@ -101,13 +84,10 @@ if [ "$SANDBOX_GH" = emulator ]; then
 else
   echo "GitHub：替身 gh（tests/e2e/fake_gh.py），发布资产保存在文件夹中"
 fi
-if [ "${SANDBOX_BUILD_SECONDS:-0}" != 0 ]; then
-  echo "构建步骤多用 $SANDBOX_BUILD_SECONDS 秒"
+if [ -n "$SANDBOX_GH_WHY" ]; then
+  echo "（$SANDBOX_GH_WHY；SANDBOX_GH=stand-in 或 emulator 可另选）"
 fi
-case "${SANDBOX_FAIL_UPLOADS:-0}" in
-  1) echo "continuous-bootstrap 的上传将失败一次：工具应自动恢复旧资产" ;;
-  2) echo "continuous-bootstrap 的上传及恢复都将失败：旧资产需手动恢复" ;;
-esac
+printf '%s' "$SANDBOX_NOTES"
 echo "在 $SANDBOX_WORK 中运行：$tool --publish"
 echo
 
@@ -141,16 +121,31 @@ else
   echo "              （前台运行，Ctrl-C 停止；沙盒的 gh 设置不变即可再用）"
 fi
 if [ "$SANDBOX_GH" = emulator ]; then
-  echo "再次运行（先在另一终端启动模拟 GitHub）："
+  echo "再次运行（先在另一终端启动模拟 GitHub；在子 shell 中运行，当前 shell 不变）："
 else
-  echo "再次运行："
+  echo "再次运行（在子 shell 中运行，当前 shell 不变）："
 fi
-echo "  cd $(quoted "$SANDBOX_WORK") && . $(quoted "$SANDBOX_ENV") && $(quoted "$tool") --publish"
+echo "  ( cd $(quoted "$SANDBOX_WORK") && . $(quoted "$SANDBOX_ENV") && exec $(quoted "$tool") --publish )"
 if [ -n "$workspace" ]; then
+  # A run that leaves the release to be mended by hand: the README's recipe,
+  # as a script that runs it with the sandbox's gh and nothing else.
+  recipe=
+  if [ "$status" != 0 ] && [ -f "$workspace/发布前备份/qelun-bootstrap-bundle.tar.gz" ]; then
+    recipe=restore
+  elif [ "$status" != 0 ] && [ -f "$workspace/qelun-bootstrap-bundle.tar.gz" ] && [ -d "$workspace/发布前备份" ]; then
+    recipe=first-asset
+  fi
+  if [ -n "$recipe" ]; then
+    script=$(cd "$top/tests/e2e" && python3 sandbox.py recipe "$SANDBOX_ROOT" "$workspace" "$recipe")
+    echo "手动步骤的演练（README 的做法，读入沙盒环境、只用沙盒的 gh；工具报告中的手动恢复命令"
+    echo "指向真正的 qelun-lang/qelun，只可在读入 sandbox.env 的 shell 中运行）："
+    sed 's/^/    /' "$script"
+    echo "  运行：sh $(quoted "$script")"
+  fi
   echo "工作区：      $workspace"
-  echo "删除两者：    rm -rf '$SANDBOX_ROOT' '$workspace'"
+  echo "删除两者：    rm -rf $(quoted "$SANDBOX_ROOT") $(quoted "$workspace")"
 else
   echo "本次运行没有创建工作区。"
-  echo "删除沙盒：    rm -rf '$SANDBOX_ROOT'"
+  echo "删除沙盒：    rm -rf $(quoted "$SANDBOX_ROOT")"
 fi
 exit "$status"

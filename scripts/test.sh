@@ -1,4 +1,4 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # Builds everything and runs the whole test suite: the in-process unit
 # tests and the end-to-end runs of the built tool in sandboxes. Then the
 # unit tests again in five more builds, each in a directory of its own: an
@@ -14,41 +14,57 @@
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
-# time, and the exit status is non-zero when any phase failed.
-set -euo pipefail
+# time, and the exit status is non-zero when any phase failed. A phase that
+# cannot run on this system (on macOS: the libc++ build with Debian's paths,
+# the POSIX fallbacks, which every build there takes, and the arm64 phases)
+# says why and counts as skipped.
+#
+#   scripts/test.sh              every phase
+#   scripts/test.sh NAME...      only the phases of those names
+set -eu
 cd "$(dirname "$0")/.."
 
-phase_results=()
-any_phase_failed=0
+system=$(uname -s)
+notes=$(mktemp -d)
+trap 'rm -rf "$notes"' EXIT
 # An interrupt stops the whole run, not just the phase it lands in.
 trap 'echo; exit 130' INT
+if [ $# -gt 0 ]; then printf '%s\n' "$@"; fi >"$notes/wanted"
+: >"$notes/ran"
+: >"$notes/results"
+any_phase_failed=0
 
 # phase NAME COMMAND...: runs COMMAND as one phase, stopping it at its first
 # failing command, and records how it went.
 phase() {
-  local name=$1 start=$EPOCHREALTIME status line
+  name=$1
   shift
+  if [ -s "$notes/wanted" ] && ! grep -Fxq -- "$name" "$notes/wanted"; then return 0; fi
+  printf '%s\n' "$name" >>"$notes/ran"
   echo "==> $name"
+  rm -f "$notes/skipped"
+  start=$(date +%s)
   # errexit must hold inside the phase, so the subshell is not run as the
-  # condition of an `if`, where bash would ignore it.
+  # condition of an `if`, where the shell would ignore it.
   set +e
   (set -e; "$@")
   status=$?
   set -e
-  line=$(printf '%8.1f 秒  ' "$(elapsed_since "$start")")
-  if [ "$status" = 0 ]; then
-    line+="通过  $name"
+  if [ -s "$notes/skipped" ]; then
+    line="跳过  $name（$(cat "$notes/skipped")）"
+  elif [ "$status" = 0 ]; then
+    line="通过  $name"
   else
-    line+="失败  $name（退出状态 $status）"
+    line="失败  $name（退出状态 $status）"
     any_phase_failed=1
   fi
-  phase_results+=("$line")
+  printf '%6d 秒  %s\n' "$(($(date +%s) - start))" "$line" >>"$notes/results"
 }
 
-# elapsed_since EPOCHREALTIME: the seconds since then, to a tenth.
-elapsed_since() {
-  local now=$EPOCHREALTIME
-  awk -v from="$1" -v to="$now" 'BEGIN { printf "%.1f", to - from }'
+# skip REASON: ends the phase as skipped, saying why.
+skip() {
+  echo "跳过：$1"
+  printf '%s' "$1" >"$notes/skipped"
 }
 
 # The machine's cores (nproc is GNU's alone; getconf is POSIX).
@@ -56,24 +72,38 @@ cores() { nproc 2>/dev/null || getconf _NPROCESSORS_ONLN; }
 
 # CTEST_PARALLEL_LEVEL caps the tests run at once (every core by default).
 build_and_run_all_tests() {
-  ./scripts/setup.sh
+  ./scripts/setup.sh --tests
   (cd build && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(cores)}")
 }
 
 # unit_tests_in DIR CMAKE-OPTION...: configures DIR, builds the unit tests
 # there and runs them.
 unit_tests_in() {
-  local dir=$1
+  dir=$1
   shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" --target unit_tests
   "$dir/unit_tests" --gtest_brief=1
 }
 
+# Linux's fast paths off: the POSIX fallbacks other systems build.
+posix_fallback_tests() {
+  if [ "$system" != Linux ]; then
+    skip "$system 没有 Linux 的快速路径，build/ 本就走 POSIX 后备实现"
+    return 0
+  fi
+  unit_tests_in build-posix-fallbacks -DQELUN_LINUX_FAST_PATHS=OFF
+}
+
 # clang 19 with LLVM's C++ library, the nearest to Apple's toolchain: the
 # unit tests, the bodies that must not compile and the macOS branches, with a
-# GoogleTest built from its sources against the same library.
+# GoogleTest built from its sources against the same library (Debian's
+# clang-19 and /usr/src/googletest).
 libcxx_tests() {
+  if [ "$system" = Darwin ]; then
+    skip "用 Debian 的 clang-19 与 /usr/src/googletest；macOS 上 build/ 本就是 Apple clang 与 libc++ 的构建"
+    return 0
+  fi
   unit_tests_in build-libcxx -DCMAKE_CXX_COMPILER=clang++-19 -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
     -DQELUN_GTEST_SOURCE_DIR=/usr/src/googletest
   (cd build-libcxx && ctest --output-on-failure -R '^(compile_fail_bodies|macos_branches_compile)$')
@@ -88,10 +118,20 @@ sanitized_unit_tests() {
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 }
 
+# The arm64 phases need Debian's cross toolchain and qemu's user-mode
+# emulator; on a Mac the native phases are the arm64 runs.
+arm64_is_emulated_here() {
+  if [ "$system" = Darwin ]; then
+    skip "arm64 交叉构建与 qemu-aarch64 模拟运行只在 Linux 上进行；macOS arm64 上前面的本机阶段即 arm64 运行"
+    return 1
+  fi
+}
+
 # Linux arm64: cross-built with Debian's aarch64 toolchain and the target's
 # multiarch GoogleTest and ICU (cmake/aarch64-linux-gnu.cmake), run under
 # qemu-aarch64.
 arm64_build() {
+  arm64_is_emulated_here || return 0
   cmake -S . -B build-arm64 -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake >/dev/null
   cmake --build build-arm64 --target unit_tests qelun_release_tool page_size_probe
 }
@@ -103,9 +143,11 @@ arm64_build() {
 # / (the cross toolchain's own C library, in /usr/aarch64-linux-gnu, hangs
 # in every forked child under qemu 7.2).
 arm64_tests() {
+  arm64_is_emulated_here || return 0
   export QEMU_LD_PREFIX=/
-  local page_size=${1:-$(getconf PAGESIZE)} seen status=0
-  if [ $# -gt 0 ]; then export QEMU_PAGESIZE=$1; fi
+  page_size=${1:-$(getconf PAGESIZE)}
+  status=0
+  if [ $# -gt 0 ]; then export QEMU_PAGESIZE="$1"; fi
   seen=$(qemu-aarch64 build-arm64/页大小)
   if [ "$seen" != "$page_size" ]; then
     echo "模拟环境中程序所见的页大小为 $seen，而非 $page_size" >&2
@@ -115,7 +157,7 @@ arm64_tests() {
   cmake --build build --target qelun_release_tool >/dev/null
   build/ql发布连续自举包 --无此选项 >build-arm64/用法-本机.txt 2>&1 || true
   qemu-aarch64 build-arm64/ql发布连续自举包 --无此选项 >build-arm64/用法.txt 2>&1 || status=$?
-  if [ "$status" != 2 ] || [ ! -s build-arm64/用法.txt ] || ! cmp -s build-arm64/用法{-本机,}.txt; then
+  if [ "$status" != 2 ] || [ ! -s build-arm64/用法.txt ] || ! cmp -s build-arm64/用法-本机.txt build-arm64/用法.txt; then
     echo "命令行有误时工具应打印本机构建的用法并以状态 2 结束，实为状态 $status：" >&2
     cat build-arm64/用法.txt >&2
     return 1
@@ -134,7 +176,7 @@ phase "单元测试：build-release" unit_tests_in build-release -DCMAKE_BUILD_T
 phase "单元测试：build-O0" unit_tests_in build-O0 -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++
 phase "单元测试：build-sanitized" sanitized_unit_tests
 # Every POSIX fallback of a Linux fast path, as other systems build them.
-phase "单元测试：build-posix-fallbacks" unit_tests_in build-posix-fallbacks -DQELUN_LINUX_FAST_PATHS=OFF
+phase "单元测试：build-posix-fallbacks" posix_fallback_tests
 phase "单元测试与编译检查：build-libcxx" libcxx_tests
 phase "交叉构建：build-arm64" arm64_build
 # Not at 64 KiB, which the emulator (qemu 7.2) gets wrong on a 4 KiB host: of
@@ -145,6 +187,12 @@ phase "交叉构建：build-arm64" arm64_build
 phase "arm64 模拟运行：主机页大小" arm64_tests
 phase "arm64 模拟运行：16 KiB 页" arm64_tests 16384
 
+for name in "$@"; do
+  if ! grep -Fxq -- "$name" "$notes/ran"; then
+    echo "没有名为“$name”的阶段" >&2
+    any_phase_failed=1
+  fi
+done
 echo "==> 各阶段结果"
-printf '%s\n' "${phase_results[@]}"
+cat "$notes/results"
 exit "$any_phase_failed"

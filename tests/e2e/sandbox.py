@@ -24,10 +24,14 @@ it printed, never whatever else appears under /tmp: other runs on the machine
 (another publish, another checkout's tests) make folders of the same name at
 the same time, and one of them may hold the only backup of a release asset.
 
-Used as a library by the tests, and from the shell as
-    python3 sandbox.py create [--gh stand-in] [--build-seconds N] [--fail-uploads K]
-which builds one, keeps it, writes the tool's environment into its file
-sandbox.env, and prints its paths as shell assignments.
+Used as a library by the tests, and from the shell (scripts/sandbox-publish.sh) as
+    python3 sandbox.py create
+which checks the SANDBOX_* settings of its environment (SETTINGS), builds a
+sandbox as they say, keeps it, writes the tool's environment into its file
+sandbox.env, and prints its paths as shell assignments; and as
+    python3 sandbox.py recipe ROOT WORKSPACE restore|first-asset
+which writes a script that rehearses one of the README's manual recipes in
+that sandbox.
 """
 
 import json
@@ -722,7 +726,7 @@ def _emulated_github(**kw):
 
 
 # The GitHub sides a sandbox can be built with, by name: the tests pick one
-# with QL_E2E_GH, the command line with --gh.
+# with QL_E2E_GH, the command line with SANDBOX_GH.
 BACKENDS = {
     "stand-in": FakeGh,
     "emulator": _emulated_github,   # Debian's gh against the local emulated GitHub
@@ -737,27 +741,225 @@ def backend_from_environment():
     return BACKENDS[name]()
 
 
+# ---------------------------------------------------------------------------
+# The settings of scripts/sandbox-publish.sh
+
+class Setting:
+    """One SANDBOX_* variable: its valid values (None: a whole number of
+    seconds), what it rehearses, and what it does to a new sandbox."""
+
+    def __init__(self, name, values, summary, note, apply=None, option=None):
+        self.name, self.values, self.summary, self.note = name, values, summary, note
+        self.apply = apply
+        self.option = option   # a Sandbox option the value goes to, as a number
+
+    def valid(self):
+        return "a whole number of seconds" if self.values is None else ", ".join(self.values)
+
+    def check(self, value):
+        if self.values is None:
+            return value.isdigit() and value.isascii()
+        return value in self.values
+
+
+def _hold_replacing_upload(sb):
+    # Nothing releases it: the upload waits out the hold's limit (a minute).
+    sb.gh.hold(CONTINUOUS, "upload")
+
+
+SETTINGS = [
+    Setting("SANDBOX_GH", ("stand-in", "emulator"),
+            "the GitHub side: the stand-in gh, or Debian's gh against an emulated GitHub",
+            None),
+    Setting("SANDBOX_BUILD_SECONDS", None,
+            "the build step takes this many seconds longer, long enough to see the elapsed-time line",
+            "构建步骤多用 {} 秒", option="build_seconds"),
+    Setting("SANDBOX_FAIL_UPLOADS", ("0", "1", "2"),
+            f"1: the upload to {CONTINUOUS} fails and the tool restores the old asset; 2: the restore fails too",
+            {"1": f"{CONTINUOUS} 的上传将失败一次：工具应自动恢复旧资产",
+             "2": f"{CONTINUOUS} 的上传及恢复都将失败：旧资产需手动恢复"},
+            apply=lambda sb, v: sb.gh.fail_uploads(CONTINUOUS, int(v))),
+    Setting("SANDBOX_HOLD_UPLOAD", ("0", "1"),
+            f"the upload to {CONTINUOUS} stops for a minute once the old asset is gone: time for Ctrl-C",
+            f"{CONTINUOUS} 的上传将在旧资产删除后停住一分钟：此时按 Ctrl-C，工具应恢复旧资产",
+            apply=lambda sb, v: _hold_replacing_upload(sb)),
+    Setting("SANDBOX_CORRUPT_UPLOAD", ("0", "1"),
+            f"uploads to {CONTINUOUS} keep half the bytes: the byte comparison fails",
+            f"{CONTINUOUS} 只保存上传内容的一半：逐字节核验应失败",
+            apply=lambda sb, v: sb.gh.corrupt_uploads(CONTINUOUS)),
+    Setting("SANDBOX_FIRST_PUBLISH", ("0", "1"),
+            f"{CONTINUOUS} has never had the asset: the first publish stops at the backup",
+            f"{CONTINUOUS} 尚无资产：首次发布应停在备份下载"),
+    Setting("SANDBOX_LOGGED_OUT", ("0", "1"),
+            "the GitHub client is logged out: the run stops at the login check",
+            "gh 未登录：工具应停在登录检查"),
+]
+SETTING_NAMES = {s.name for s in SETTINGS}
+
+
+def default_github_side():
+    """(name, why) of the GitHub side a sandbox gets when SANDBOX_GH is not set."""
+    if sys.platform == "darwin":
+        return "stand-in", ("macOS 上的 gh 只信任系统钥匙串中的证书，不读 SSL_CERT_FILE，"
+                            "连不上模拟 GitHub 的临时证书，故用替身 gh")
+    if shutil.which("gh") and shutil.which("openssl"):
+        return "emulator", None
+    return "stand-in", "没有 gh 或 openssl，故用替身 gh"
+
+
+def read_settings(environ):
+    """The SANDBOX_* settings of `environ` with their defaults: (values by
+    name, errors). Every variable is checked, and an unknown SANDBOX_* name
+    is an error too, so that a misspelt setting does not go unnoticed."""
+    values, errors = {}, []
+    for name in sorted(k for k in environ if k.startswith("SANDBOX_") and k not in SETTING_NAMES):
+        errors.append(f"unknown setting {name}: the settings are {', '.join(s.name for s in SETTINGS)}")
+    for setting in SETTINGS:
+        value = environ.get(setting.name, "")
+        if value == "":
+            continue
+        if setting.check(value):
+            values[setting.name] = value
+        else:
+            errors.append(f"{setting.name}={value!r} is not valid: expected {setting.valid()}")
+    return values, errors
+
+
+def settings_help():
+    return "".join(f"  {s.name}  ({s.valid()})\n      {s.summary}\n" for s in SETTINGS)
+
+
+def notes_of(values):
+    """The lines the script prints about the settings in effect."""
+    lines = []
+    for setting in SETTINGS:
+        value = values.get(setting.name, "0")
+        if not setting.note or value == "0":
+            continue
+        note = setting.note
+        if isinstance(note, dict):
+            note = note[value]
+        lines.append(note.format(value))
+    return lines
+
+
+def create_from_settings(values):
+    """A kept sandbox made as the settings say; returns it."""
+    gh_name = values.get("SANDBOX_GH") or default_github_side()[0]
+    # The sandbox outlives this process, and so must an emulated GitHub.
+    gh = BACKENDS[gh_name](detached=True) if gh_name == "emulator" else BACKENDS[gh_name]()
+    options = {s.option: int(values[s.name]) for s in SETTINGS if s.option and s.name in values}
+    first = values.get("SANDBOX_FIRST_PUBLISH") == "1"
+    sb = Sandbox(gh=gh, keep=True, prefix="ql-sandbox-publish.", releases=None if first else "default",
+                 **options)
+    if first:
+        sb.create_release(CONTINUOUS, {})
+        sb.create_release(HISTORICAL, {})
+    if values.get("SANDBOX_LOGGED_OUT") == "1":
+        sb.gh.set_logged_in(False)
+    for setting in SETTINGS:
+        if setting.apply and values.get(setting.name, "0") != "0":
+            setting.apply(sb, values[setting.name])
+    sb.gh_name = gh_name
+    return sb
+
+
+# ---------------------------------------------------------------------------
+# The manual recipes, made safe to rehearse
+
+RESTORE, FIRST_ASSET = "restore", "first-asset"
+
+
+def recipe_text(root, workspace, kind, emulator_start=None):
+    """A shell script that runs the README's recipe (`kind`) in the sandbox
+    at `root` for the run whose workspace is `workspace`: with the sandbox's
+    environment, refusing to run with any other gh, and with the emulated
+    GitHub started first when `emulator_start` (its serve command and ready
+    file) is given."""
+    root = Path(root)
+    q = shlex.quote
+    lines = ["#!/bin/sh",
+             "# 在沙盒中演练 README 中的手动步骤：gh 只会是沙盒的 gh，碰不到真正的 qelun-lang/qelun。",
+             "set -eu"]
+    if emulator_start:
+        serve, ready = emulator_start
+        lines += ["# 模拟 GitHub 已随沙盒脚本停止：先在后台启动它，结束时停止。",
+                  f"rm -f {q(str(ready))}",
+                  f"{serve} &",
+                  "server=$!",
+                  "trap 'kill \"$server\"' EXIT",
+                  f"while [ ! -e {q(str(ready))} ]; do sleep 1; done"]
+    lines += [f". {q(str(root / 'sandbox.env'))}",
+              f"case $(command -v gh) in {q(str(root))}/*) ;; *) echo '沙盒的 gh 不在 PATH 首位，停止' >&2; exit 1 ;; esac",
+              f"ws={q(str(workspace))}"]
+    if kind == RESTORE:
+        lines += [
+            f'gh release upload {CONTINUOUS} "$ws/发布前备份/{ASSET}" --clobber --repo {GH_REPO}',
+            f"gh release view {CONTINUOUS} --repo {GH_REPO} --json assets --jq '.assets[].name'",
+            "check=$(mktemp -d)",
+            f'gh release download {CONTINUOUS} --pattern {ASSET} --dir "$check" --clobber --repo {GH_REPO}',
+            f'cmp "$check/{ASSET}" "$ws/发布前备份/{ASSET}"',
+            f"echo '{CONTINUOUS} 现在提供的正是备份的旧资产。'"]
+    else:
+        lines += [f'gh release upload {CONTINUOUS} "$ws/{ASSET}" --repo {GH_REPO}',
+                  f"echo '{CONTINUOUS} 已有首个资产：再次发布即可。'"]
+    return "\n".join(lines) + "\n"
+
+
+def _emulator_start(root):
+    """The serve command of the sandbox's stopped emulator and its ready file, or None."""
+    github = Path(root) / "github"
+    if not (github / "state").is_dir():
+        return None
+    env = (Path(root) / "sandbox.env").read_text(encoding="utf-8")
+    port = re.search(r"^export GH_HOST='?127\.0\.0\.1:(\d+)'?$", env, re.M).group(1)
+    ready = github / "server.ready"
+    q = shlex.quote
+    serve = (f"(cd {q(str(HERE))} && exec python3 -m github_emulator serve --state {q(str(github / 'state'))}"
+             f" --tls {q(str(github / 'tls'))} --port {port} --ready-file {q(str(ready))})")
+    return serve, ready
+
+
+def write_recipe(root, workspace, kind):
+    """Writes the recipe script into the sandbox; returns its path."""
+    path = Path(root) / ("恢复旧资产.sh" if kind == RESTORE else "上传首个资产.sh")
+    path.write_text(recipe_text(root, workspace, kind, _emulator_start(root)), encoding="utf-8")
+    path.chmod(0o755)
+    return path
+
+
 def _main(argv):
     import argparse
     ap = argparse.ArgumentParser(description="Creates a sandbox for a run of the release tool.")
     sub = ap.add_subparsers(dest="cmd", required=True)
-    c = sub.add_parser("create", help="create a kept sandbox and print its paths as shell assignments")
-    c.add_argument("--gh", default="stand-in", choices=sorted(BACKENDS), help="the GitHub side")
-    c.add_argument("--build-seconds", type=int, default=0, metavar="N",
-                   help="the build step takes N seconds longer")
-    c.add_argument("--fail-uploads", type=int, default=0, choices=(0, 1, 2), metavar="K",
-                   help=f"the next K uploads to {CONTINUOUS} fail: 1, the upload (then restored); "
-                        "2, the restore too")
+    sub.add_parser("create", help="create a kept sandbox as the SANDBOX_* settings of the environment say, "
+                                  "and print its paths as shell assignments",
+                   epilog="settings:\n" + settings_help(), formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub.add_parser("check", help="check the SANDBOX_* settings of the environment, making nothing")
+    r = sub.add_parser("recipe", help="write the script that rehearses a manual recipe in a sandbox; print its path")
+    r.add_argument("root")
+    r.add_argument("workspace")
+    r.add_argument("kind", choices=(RESTORE, FIRST_ASSET))
     a = ap.parse_args(argv)
-    # The sandbox outlives this process, and so must an emulated GitHub.
-    gh = BACKENDS[a.gh](detached=True) if a.gh == "emulator" else BACKENDS[a.gh]()
-    sb = Sandbox(gh=gh, keep=True, prefix="ql-sandbox-publish.", build_seconds=a.build_seconds)
-    if a.fail_uploads:
-        sb.gh.fail_uploads(CONTINUOUS, a.fail_uploads)
+    if a.cmd == "recipe":
+        print(write_recipe(a.root, a.workspace, a.kind))
+        return 0
+    values, errors = read_settings(os.environ)
+    if errors:
+        for e in errors:
+            print(e, file=sys.stderr)
+        print("settings of scripts/sandbox-publish.sh:\n" + settings_help(), end="", file=sys.stderr)
+        return 2
+    if a.cmd == "check":
+        return 0
+    sb = create_from_settings(values)
     env = sb.tool_env()
+    why = None if values.get("SANDBOX_GH") else default_github_side()[1]
     for k, v in (("SANDBOX_ROOT", sb.root), ("SANDBOX_WORK", sb.work), ("SANDBOX_BIN", sb.bin),
                  ("SANDBOX_RELEASES", sb.releases), ("SANDBOX_MKTEMP_LOG", sb.mktemp_log),
-                 ("SANDBOX_PATH", env["PATH"]), ("SANDBOX_ENV", sb.write_environment_file())):
+                 ("SANDBOX_PATH", env["PATH"]), ("SANDBOX_ENV", sb.write_environment_file()),
+                 ("SANDBOX_GH", sb.gh_name), ("SANDBOX_GH_WHY", why or ""),
+                 ("SANDBOX_NOTES", "".join(line + "\n" for line in notes_of(values)))):
         print(f"{k}={shlex.quote(str(v))}")
     for k, v in sb.gh.env().items():
         print(f"export {k}={shlex.quote(str(v))}")
