@@ -10,8 +10,18 @@ set(QL_PACKAGE_NAME qelun-release-tool)
 set(QL_MANUAL_PAGE ql发布连续自举包.1)
 set(QL_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${QL_PACKAGE_NAME})
 set(QL_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
-set(QL_PACKAGE_MAINTAINER "锦码 maintainers <maintainers@users.noreply.c-seed-173a409d.example>"
-  CACHE STRING "The Maintainer field of the Debian package")
+# The Maintainer field: whoever builds the package, as Debian's own tools
+# take it from DEBFULLNAME and DEBEMAIL, else the project's organisation.
+# (DEBEMAIL may hold the name too, as "Name <address>").
+if("$ENV{DEBEMAIL}" MATCHES "<.+@.+>")
+  set(ql_maintainer_default "$ENV{DEBEMAIL}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND "$ENV{DEBEMAIL}" MATCHES ".@.")
+  set(ql_maintainer_default "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+else()
+  set(ql_maintainer_default "锦码 maintainers <qelun-lang@users.noreply.github.com>")
+endif()
+set(QL_PACKAGE_MAINTAINER "${ql_maintainer_default}"
+  CACHE STRING "The Maintainer field of the Debian package (default: DEBFULLNAME <DEBEMAIL>)")
 set(QL_PACKAGE_HOMEPAGE https://github.com/qelun-lang/qelun)
 
 install(TARGETS qelun_release_tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -19,6 +19,7 @@ import signal
 import subprocess
 import sys
 import tarfile
+import time
 import unittest
 from pathlib import Path
 
@@ -727,6 +728,14 @@ def run_sandbox_script(test, **settings):
     return p, out, root and Path(root.group(1))
 
 
+def run_printed_recipe(test, out):
+    """Runs the recipe script the sandbox script printed, by its printed line."""
+    line = re.search(r"^  运行：(sh .*)$", out, re.M)
+    test.assertIsNotNone(line, out)
+    return subprocess.run(["sh", "-c", line.group(1)], stdin=subprocess.DEVNULL, capture_output=True,
+                          env=dict(os.environ, PATH="/usr/bin:/bin"), timeout=120)
+
+
 def rerun_line(out):
     """The command the sandbox script prints to run the tool there again."""
     return re.search(r"^再次运行[^\n]*\n  (.*)$", out, re.M).group(1)
@@ -778,12 +787,87 @@ class SandboxScript(unittest.TestCase):
         self.assertIn("build_seconds=1\n", (root / "work" / "沙盒选项.sh").read_text(encoding="utf-8"))
 
     def test_settings_out_of_range_are_refused_before_a_sandbox_is_made(self):
-        for settings in ({"SANDBOX_FAIL_UPLOADS": "3"}, {"SANDBOX_BUILD_SECONDS": "15s"}):
+        # setting, value, the valid values the refusal names
+        cases = [("SANDBOX_FAIL_UPLOADS", "3", "0, 1, 2"), ("SANDBOX_BUILD_SECONDS", "15s", "whole number"),
+                 ("SANDBOX_GH", "github", "stand-in, emulator"), ("SANDBOX_HOLD_UPLOAD", "yes", "0, 1"),
+                 ("SANDBOX_CORRUPT_UPLOAD", "2", "0, 1"), ("SANDBOX_FIRST_PUBLISH", "true", "0, 1"),
+                 ("SANDBOX_LOGGED_OUT", "-1", "0, 1"), ("SANDBOX_FAIL_UPLOAD", "1", "SANDBOX_FAIL_UPLOADS")]
+        for name, value, valid in cases:
+            with self.subTest(**{name: value}):
+                before = set(Path("/tmp").glob("ql-sandbox-publish.*"))
+                p, out, root = run_sandbox_script(self, **{name: value})
+                self.assertEqual(p.returncode, 2)
+                self.assertIsNone(root, out)
+                self.assertEqual(out, "")
+                self.assertRegex(text(p.stderr), rf"(?m)^[^\n]*{name}[^\n]*{re.escape(valid)}")
+                self.assertEqual(set(Path("/tmp").glob("ql-sandbox-publish.*")), before, "a sandbox was made")
+
+    # setting, exit status, what the tool writes on standard error, what
+    # continuous-bootstrap serves after ("old", "new", "half", None)
+    FAULT_CASES = [
+        ("SANDBOX_CORRUPT_UPLOAD", 1, "命令执行失败cmp ", "half"),
+        ("SANDBOX_FIRST_PUBLISH", 1, "命令执行失败gh release download continuous-bootstrap", None),
+        ("SANDBOX_LOGGED_OUT", 1, "命令执行失败gh auth status", "old"),
+    ]
+
+    def test_each_fault_setting_reaches_the_run(self):
+        for name, status, said, served in self.FAULT_CASES:
+            with self.subTest(name):
+                p, out, root = run_sandbox_script(self, **{name: "1"})
+                self.assertEqual(p.returncode, status, out + text(p.stderr))
+                self.assertIn(said, text(p.stderr))
+                asset = root / "releases" / CONTINUOUS / ASSET
+                if served is None:
+                    self.assertFalse(asset.exists())
+                elif served == "half":
+                    self.assertNotEqual(asset.read_bytes(), OLD_ASSET)
+                else:
+                    self.assertEqual(asset.read_bytes(), OLD_ASSET)
+
+    def test_printed_recipes_mend_the_release_in_the_sandbox_only(self):
+        # setting, what continuous-bootstrap serves after the recipe
+        for settings, served in (({"SANDBOX_FAIL_UPLOADS": "2"}, "old"), ({"SANDBOX_FIRST_PUBLISH": "1"}, "archive")):
             with self.subTest(**settings):
                 p, out, root = run_sandbox_script(self, **settings)
-                self.assertNotEqual(p.returncode, 0)
-                self.assertIsNone(root, out)
-                self.assertIn(next(iter(settings)), text(p.stderr))
+                self.assertEqual(p.returncode, 1, out)
+                workspace = Path(re.search(r"^工作区：\s+(/\S+)$", out, re.M).group(1))
+                recipe = run_printed_recipe(self, out)
+                self.assertEqual(recipe.returncode, 0, text(recipe.stdout) + text(recipe.stderr))
+                expected = OLD_ASSET if served == "old" else (workspace / ASSET).read_bytes()
+                self.assertEqual((root / "releases" / CONTINUOUS / ASSET).read_bytes(), expected)
+
+    def test_a_recipe_refuses_to_run_with_another_gh(self):
+        p, out, root = run_sandbox_script(self, SANDBOX_FAIL_UPLOADS="2")
+        script = re.search(r"^  运行：sh '(.*)'$", out, re.M).group(1)
+        (root / "sandbox.env").write_text("export PATH=/usr/bin:/bin\n", encoding="utf-8")
+        p = subprocess.run(["sh", script], stdin=subprocess.DEVNULL, capture_output=True)
+        self.assertEqual(p.returncode, 1)
+        self.assertIn("沙盒的 gh 不在 PATH 首位", text(p.stderr))
+        self.assertFalse((root / "releases" / CONTINUOUS / ASSET).exists())
+
+    def test_ctrl_c_during_the_held_upload_restores_the_old_asset(self):
+        env = dict(os.environ, QL_TOOL=str(TOOL), SANDBOX_GH="stand-in", SANDBOX_HOLD_UPLOAD="1")
+        p = subprocess.Popen([str(REPO_ROOT / "scripts" / "sandbox-publish.sh")], env=env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
+        root = None
+        for line in iter(p.stdout.readline, b""):
+            m = re.match(r"沙盒已建好：(\S+)$", text(line))
+            if m:
+                root = Path(m.group(1))
+                self.addCleanup(shutil.rmtree, root, True)
+            if root and text(line).startswith("==> 发布新的 continuous-bootstrap 资产"):
+                deadline = time.monotonic() + 60
+                while not (root / "control" / "hold-taken.1").exists() and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                os.killpg(p.pid, signal.SIGINT)
+                break
+        out, err = p.communicate(timeout=120)
+        for ws in WORKSPACE.findall(text(out)):
+            self.addCleanup(shutil.rmtree, ws, True)
+        self.assertEqual(p.returncode, 1, text(out) + text(err))
+        self.assertIn("运行中收到了终止信号", text(out))
+        self.assertIn("收到信号 SIGINT，中止发布。", text(err))
+        self.assertEqual((root / "releases" / CONTINUOUS / ASSET).read_bytes(), OLD_ASSET)
 
 
 class InterruptionCases:

@@ -5,7 +5,10 @@ The same assertions as the stand-in runs of test_publish.py (exact standard
 output, exception texts, exit status, the releases afterwards), here with
 the outputs of the real client, and in addition what only the emulator's
 request log shows: nothing on "continuous-bootstrap" is touched before the
-backup has arrived whole, and the restore is one run of the client.
+backup has arrived whole, and the restore is one run of the client. What
+gh itself prints, and how often it retries, is the client's: where the
+tool's report quotes gh, the quote is taken from the recorded call and only
+its words of messages.py are looked for.
 
 Skipped when gh (or openssl, for the test certificates) is missing, or the
 tool is not built.  The tool is build/ql发布连续自举包, or the file named by
@@ -18,12 +21,12 @@ import socket
 import subprocess
 import unittest
 
-from github_emulator import UPLOAD_ATTEMPTS, messages, missing_prerequisites
+from github_emulator import messages, missing_prerequisites
 from github_emulator.backend import stop_detached
 from github_emulator.sandbox_backend import RealGh
 from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, Sandbox
 from test_publish import (SANDBOX_UPLOAD_CASES, E2E, TOOL, InterruptionCases, RecoveryCases, read,
-                          run_sandbox_script, text)
+                          run_printed_recipe, run_sandbox_script, text)
 from transcript import (STEP_FAILS, SUCCESS_LINE, backup_note, ends_uncaught, failure_text,
                         restore_failed_text)
 
@@ -113,8 +116,8 @@ class Publishing(RealClient):
         old_ids = self.github.asset_ids(CONTINUOUS).values()
         first = self.publish(sb)
         plan1, blocks = self.assertPublished(sb, first)
-        self.assertEqual(self.block(blocks, "login").err,
-                         messages.auth_ok(self.github.host, self.github.token))
+        login = self.block(blocks, "login")
+        self.assertIn(self.github.login, login.out + login.err)
         built1 = read(plan1.archive)
         self.assertEqual(self.served(), {HISTORICAL: {hist_name: built1},
                                          CONTINUOUS: {ASSET: built1}})
@@ -159,48 +162,45 @@ class FailedUpload(RealClient):
 
     def test_upload_fails_and_the_restore_succeeds(self):
         sb = self.sandbox()
-        # Exactly enough 502s to outlast one run's retries.
-        self.github.fail_uploads(CONTINUOUS, UPLOAD_ATTEMPTS)
+        sb.gh.fail_uploads(CONTINUOUS, 1)
         p, plan, up, back, requests = self.failed_run(sb)
-        url = self.github.upload_url(CONTINUOUS)
-        self.assertEqual((up.status, up.stdout, up.stderr),
-                         (1, "", messages.upload_bad_gateway(url, ASSET)))
+        self.assertEqual(up.status, 1)
+        self.assertTrue(messages.says(up.stderr, messages.BAD_GATEWAY), up)
         self.assertEqual(back.status, 0)
         self.assertStderr(p, plan.stderr_items(until="upload"), ends_uncaught(
             failure_text("发布新资产失败；旧资产已经自动恢复", up.stdout,
                          up.stderr) + backup_note(plan.backup)))
-        self.assertEqual(self.posts(requests, CONTINUOUS),
-                         [502] * UPLOAD_ATTEMPTS + [201])
+        posts = self.posts(requests, CONTINUOUS)
+        self.assertEqual((set(posts[:-1]), posts[-1]), ({502}, 201), posts)
         self.assertEqual(self.served()[CONTINUOUS], {ASSET: OLD_ASSET})
 
     def test_upload_and_restore_both_fail(self):
-        # name, fault, what gh says each time, POST answers of the run,
-        # what the release serves afterwards
+        # name, fault, a word of what gh says each time, the answer to
+        # every upload request of the run, what the release serves afterwards
         cases = [
             ("every upload answers 502",
              lambda g: g.fail_uploads(CONTINUOUS, None),
-             messages.upload_bad_gateway, [502] * (2 * UPLOAD_ATTEMPTS),
-             {}),
+             messages.BAD_GATEWAY, 502, {}),
             ("an asset that cannot be replaced",
              lambda g: g.jam_asset(CONTINUOUS, ASSET),
-             messages.upload_already_exists, [422, 422],
-             {ASSET: OLD_ASSET}),
+             messages.VALIDATION_FAILED, 422, {ASSET: OLD_ASSET}),
         ]
         for name, fault, said, posted, after in cases:
             with self.subTest(name):
                 sb = self.sandbox()
                 fault(self.github)
                 p, plan, up, back, requests = self.failed_run(sb)
-                url = self.github.upload_url(CONTINUOUS)
                 for call in (up, back):
-                    self.assertEqual((call.status, call.stdout, call.stderr),
-                                     (1, "", said(url, ASSET)))
+                    self.assertEqual(call.status, 1)
+                    self.assertTrue(messages.says(call.stderr, said), call)
                 message = restore_failed_text(up.stdout, up.stderr,
                                               back.stdout, back.stderr,
                                               plan.backup)
                 self.assertStderr(p, plan.stderr_items(until="upload"),
                                   ends_uncaught(message))
-                self.assertEqual(self.posts(requests, CONTINUOUS), posted)
+                posts = self.posts(requests, CONTINUOUS)
+                self.assertGreaterEqual(len(posts), 2, "not one upload and one restore")
+                self.assertEqual(set(posts), {posted})
                 self.assertEqual(self.served()[CONTINUOUS], after)
 
 
@@ -232,7 +232,7 @@ class Verification(RealClient):
                     p, plan.stderr_items(until=step, upload=up), STEP_FAILS)
                 self.assertGhBlocksMatchCalls(p, blocks, plan)
                 if step == "verify_download":
-                    self.assertEqual(blocks[-1].err, messages.CUT_SHORT)
+                    self.assertTrue(messages.says(blocks[-1].err, messages.CUT_SHORT), blocks[-1])
                 else:
                     self.assertNotEqual(blocks[-1].out + blocks[-1].err, "")
                 # No restore: the new asset stays, the old lies in the
@@ -276,7 +276,7 @@ class BackupAndLogin(RealClient):
                 blocks = self.assertStderr(
                     p, plan.stderr_items(until="backup"), STEP_FAILS)
                 self.assertGhBlocksMatchCalls(p, blocks, plan)
-                self.assertEqual((blocks[-1].out, blocks[-1].err), ("", said))
+                self.assertTrue(messages.says(blocks[-1].err, said), blocks[-1])
                 self.assertEqual(self.uploads_to_continuous(p), [])
                 self.assertEqual(self.continuous_writes(
                     self.github.requests(), before.values()), [])
@@ -294,12 +294,9 @@ class BackupAndLogin(RealClient):
         self.assertEqual(text(p.stdout), plan.stdout(until="login"))
         blocks = self.assertStderr(p, plan.stderr_items(until="login"),
                                    STEP_FAILS)
-        self.assertEqual((blocks[-1].out, blocks[-1].err),
-                         ("", messages.auth_refused(self.github.host)))
+        self.assertIn(self.github.host, blocks[-1].out + blocks[-1].err)
         self.assertEqual([c.argv for c in p.gh], [["auth", "status"]])
-        self.assertEqual([(r["method"], r["path"], r["status"])
-                          for r in self.github.requests()],
-                         [("GET", "/api/v3/", 401)])
+        self.assertEqual({r["status"] for r in self.github.requests()}, {401})
         self.assertEqual(os.listdir(plan.ws), [])
         self.assertFalse((sb.work / "ql3_bs").exists(), "make ran")
         self.assertEqual(sb.list_releases(),
@@ -340,7 +337,13 @@ class SandboxScript(unittest.TestCase):
                 self.addCleanup(stop_detached, os.path.join(root, "github"))
                 self.assertEqual(p.returncode, status, out + text(p.stderr))
                 self.assertIn(report, text(p.stderr))
-                self.assertIn("再次运行（先在另一终端启动模拟 GitHub）：\n", out)
+                self.assertIn("再次运行（先在另一终端启动模拟 GitHub", out)
+                # The printed recipe starts the stopped emulator, restores
+                # and checks, and leaves it stopped again.
+                recipe = run_printed_recipe(self, out)
+                self.assertEqual(recipe.returncode, 0, text(recipe.stdout) + text(recipe.stderr))
+                self.assertEqual(RealGh.read_state(root, CONTINUOUS, ASSET), OLD_ASSET)
+                self.assertEqual(processes_mentioning(str(root)), [])
 
 
 if __name__ == "__main__":

@@ -7,10 +7,12 @@ of the real client), the environment that points the client at the
 emulator, release-state accessors, the faults the emulator can inject, and
 the logs of client calls and HTTP requests.
 
-What gh 2.23 does under each fault, as observed in the request log (and
-pinned down by test_emulator.py, so a different client shows up there):
+What gh 2.23 does under each fault, as observed in the request log (the
+tests rely on none of the counts or texts below, which another version of
+gh may change; they check the outcome, the release's state, and the words
+of messages.py):
 
-* Upload answered 502.  `gh release upload` makes UPLOAD_ATTEMPTS POSTs
+* Upload answered 502.  `gh release upload` makes four POSTs
   for one asset (a first try and three retries, exponential back-off from
   about half a second), then exits 1 with
   "HTTP 502: 502 Bad Gateway (UPLOAD-URL)" on standard error.  With
@@ -19,7 +21,7 @@ pinned down by test_emulator.py, so a different client shows up there):
   retries repeat only the POST.  A clobbering upload that fails therefore
   leaves the release *without* the asset, and the next upload (the
   restore) finds no name to delete and just POSTs.  Fewer than
-  UPLOAD_ATTEMPTS failures are absorbed by the retries: gh exits 0.
+  four failures are absorbed by the retries: gh exits 0.
 * Existing name.  Without --clobber gh compares the name with the listed
   assets and refuses before any upload: "asset under the same name
   already exists: [NAME]", exit 1.  A 422 from the upload endpoint is not
@@ -57,9 +59,6 @@ from .certs import CertificateFiles, make_certificates, openssl_available
 from .server import EmulatorServer
 from .store import DEFAULT_LOGIN, DEFAULT_REPO, Store
 
-# POSTs gh 2.23 makes for one asset of `gh release upload` before it gives up.
-UPLOAD_ATTEMPTS = 4
-
 PACKAGE_PARENT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -70,6 +69,10 @@ def find_gh():
 
 def missing_prerequisites():
     """Why the real-client tests cannot run here, or None when they can."""
+    if sys.platform == "darwin":
+        return ("on macOS gh trusts only the system keychain and ignores "
+                "SSL_CERT_FILE, so it cannot be made to trust the emulator's "
+                "throwaway certificate")
     if find_gh() is None:
         return "the GitHub CLI gh is not installed"
     if not openssl_available():
@@ -91,14 +94,31 @@ _DEAD_PROXY = "http://127.0.0.1:9"
 
 # The recorder installed as bin/gh: runs the real client with the same
 # arguments, passes its outputs and status through, and appends the call to
-# the call log. A call killed by a signal is not logged.
+# the call log. A call killed by a signal is not logged. A run of `gh
+# release upload TAG` while <root>/upload-runs-to-fail-TAG counts runs left
+# to fail makes every upload request of that run fail (the emulator answers
+# 502 while <state>/failing-uploads/TAG exists), however often gh retries.
 _RECORDER = '''\
 #!{python}
-import json, signal, subprocess, sys
+import json, os, signal, subprocess, sys
 # A Ctrl-C ends the recorder as it ends the client: at once and silently.
 signal.signal(signal.SIGINT, signal.SIG_DFL)
-p = subprocess.run([{real!r}] + sys.argv[1:],
-                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+failing = None
+if sys.argv[1:3] == ["release", "upload"] and len(sys.argv) > 3:
+    counter = os.path.join({root!r}, "upload-runs-to-fail-" + sys.argv[3])
+    left = int(open(counter).read()) if os.path.exists(counter) else 0
+    if left > 0:
+        with open(counter, "w") as f:
+            f.write("%d\\n" % (left - 1))
+        failing = os.path.join({failing_dir!r}, sys.argv[3])
+        os.makedirs({failing_dir!r}, exist_ok=True)
+        open(failing, "w").close()
+try:
+    p = subprocess.run([{real!r}] + sys.argv[1:],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+finally:
+    if failing:
+        os.remove(failing)
 sys.stdout.buffer.write(p.stdout)
 sys.stdout.flush()
 sys.stderr.buffer.write(p.stderr)
@@ -159,7 +179,8 @@ class EmulatedGitHub:
             sys.executable else "/usr/bin/env python3"
         with open(path, "w", encoding="utf-8") as f:
             f.write(_RECORDER.format(python=python, real=self.real_gh,
-                                     log=self.call_log))
+                                     log=self.call_log, root=self.root,
+                                     failing_dir=self.store.failing_upload_dir))
         os.chmod(path, 0o755)
 
     def _start_detached(self):
@@ -326,6 +347,13 @@ class EmulatedGitHub:
         with self.store.transaction() as (db, faults):
             faults.setdefault("upload_failures", {})[tag] = {
                 "remaining": times, "status": status}
+
+    def fail_upload_runs(self, tag, runs):
+        """The next `runs` runs of `gh release upload` to `tag` through the
+        recorder fail: every upload request they send answers 502."""
+        with open(os.path.join(self.root, "upload-runs-to-fail-" + tag),
+                  "w") as f:
+            f.write("%d\n" % runs)
 
     def corrupt_uploads(self, tag):
         """Uploads to `tag` succeed but keep only the first half of the

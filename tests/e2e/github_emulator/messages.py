@@ -1,44 +1,17 @@
-"""What gh 2.23 writes, on standard error, in the situations the tests
-make; observed against the emulator.  One place for the texts that both
-the emulator's tests and the end-to-end tests expect."""
+"""What gh says in the situations the tests make, as the words a test looks
+for in gh's output rather than whole texts: each version of gh words and
+lays out its messages in its own way, and the tests hold for any gh that
+speaks the same API.  Observed with gh 2.23 against the emulator; one place
+for what both the emulator's tests and the end-to-end tests look for."""
 
-from .store import DEFAULT_LOGIN
-
-
-def auth_ok(host, token, login=DEFAULT_LOGIN):
-    """`gh auth status` logged in through GH_ENTERPRISE_TOKEN (exit 0)."""
-    return ("%s\n"
-            "  ✓ Logged in to %s as %s (GH_ENTERPRISE_TOKEN)\n"
-            "  ✓ Git operations for %s configured to use https protocol.\n"
-            "  ✓ Token: %s%s\n"
-            "  ✓ Token scopes: gist, read:org, repo, workflow\n"
-            % (host, host, login, host, token[:4], "*" * (len(token) - 4)))
+BAD_GATEWAY = "502"             # an upload every try of which answered 502
+VALIDATION_FAILED = "422"       # an upload answered 422 already_exists
+NAME_TAKEN = "already exists"   # an upload without --clobber of a listed name
+CUT_SHORT = "EOF"               # a download whose connection dropped
+RELEASE_NOT_FOUND = "not found"
+NO_ASSETS = "no assets"         # the pattern matched no asset
 
 
-def auth_refused(host):
-    """`gh auth status` when the API answers 401 (exit 1)."""
-    return ("%s\n  X %s: authentication failed\n"
-            "  - The %s token in GH_ENTERPRISE_TOKEN is no longer valid.\n"
-            % (host, host, host))
-
-
-def upload_bad_gateway(upload_url, name):
-    """`gh release upload` after every try answered 502 (exit 1)."""
-    return "HTTP 502: 502 Bad Gateway (%s?label=&name=%s)\n" % (
-        upload_url, name)
-
-
-def upload_already_exists(upload_url, name):
-    """`gh release upload` answered 422 already_exists (exit 1)."""
-    return ("HTTP 422: Validation Failed (%s?label=&name=%s)\n"
-            "ReleaseAsset.name already exists\n" % (upload_url, name))
-
-
-def upload_name_taken(name):
-    """`gh release upload` without --clobber when the name is listed."""
-    return "asset under the same name already exists: [%s]\n" % name
-
-
-CUT_SHORT = "unexpected EOF\n"          # a download whose connection dropped
-RELEASE_NOT_FOUND = "release not found\n"
-NO_ASSETS = "no assets to download\n"   # the pattern matched no asset
+def says(output, marker):
+    """Whether gh's output carries `marker`, in any letter case."""
+    return marker.lower() in output.lower()

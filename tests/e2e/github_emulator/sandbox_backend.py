@@ -7,9 +7,8 @@
 
 Faults are counted as the stand-in counts them, in runs of the client:
 `fail_uploads(tag, times)` makes the next `times` runs of `gh release
-upload` to `tag` fail, each after all of gh's retries (UPLOAD_ATTEMPTS
-failing POSTs per run; a replacing run deletes the old asset first, as
-with the stand-in).  The emulator's own faults are reachable through
+upload` to `tag` fail, every upload request of the run answering 502
+however often gh retries.  The emulator's own faults are reachable through
 `.github`.
 """
 
@@ -17,7 +16,8 @@ import os
 
 from sandbox import ReleaseBackend
 
-from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub
+from .backend import EmulatedGitHub
+from .store import DEFAULT_REPO
 
 
 class RealGh(ReleaseBackend):
@@ -45,6 +45,16 @@ class RealGh(ReleaseBackend):
     def read_asset(self, tag, name):
         return self.github.read_asset(tag, name)
 
+    @staticmethod
+    def read_state(root, tag, name):
+        """Asset `name` of `tag` as the stopped emulator of the sandbox at
+        `root` keeps it."""
+        from .store import Store
+        store = Store(os.path.join(str(root), "github", "state"))
+        db = store.snapshot()
+        release = Store.release_by_tag(db, DEFAULT_REPO, tag)
+        return store.read_blob(Store.asset_by_name(db, release, name)["id"])
+
     # faults
 
     def set_logged_in(self, logged_in):
@@ -54,7 +64,7 @@ class RealGh(ReleaseBackend):
             self.github.revoke_token()
 
     def fail_uploads(self, tag, times):
-        self.github.fail_uploads(tag, times * UPLOAD_ATTEMPTS)
+        self.github.fail_upload_runs(tag, times)
 
     def corrupt_uploads(self, tag):
         self.github.corrupt_uploads(tag)

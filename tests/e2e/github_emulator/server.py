@@ -30,7 +30,8 @@ request log of this server; see test_emulator.py, which pins it down):
       with 302 to a signed storage URL (/_storage/ID?expires=..&signature=..)
       that serves the bytes without asking for a token.
 
-Those are the only routes served: any other request answers 404.  How gh
+Those are the only routes served: any other request answers 404 with a
+message that names its method and path.  How gh
 behaves under the injected faults is recorded in backend.py.
 
 Error bodies follow GitHub's: {"message": "Not Found", "documentation_url":
@@ -173,7 +174,12 @@ class Emulator:
             match = re.fullmatch(pattern, path)
             if match and m == method:
                 return getattr(self, "do_" + name), match.groupdict()
-        raise not_found()
+        # Named, so that a client that sends what the emulator never learnt
+        # shows what to add in its own error message.
+        raise HTTPError(404, {
+            "message": "Not Found: the emulated GitHub does not serve %s %s"
+                       % (method, path),
+            "documentation_url": DOCS})
 
     def handle(self, request):
         """Answer one request; returns a Response."""
@@ -315,6 +321,9 @@ class Emulator:
             self._repo(db, repo)
             rel = self._release(db, repo, rid)
             failing = faults.get("upload_failures", {}).get(rel["tag_name"])
+            if os.path.exists(os.path.join(self.store.failing_upload_dir,
+                                           rel["tag_name"])):
+                failing = {"remaining": None, "status": 502}
             if failing and failing["remaining"] != 0:
                 if failing["remaining"] is not None:
                     failing["remaining"] -= 1
@@ -559,7 +568,7 @@ class _Handler(http.server.BaseHTTPRequestHandler):
             entry["fault"] = response.note
         return entry
 
-    do_GET = do_POST = do_DELETE = _serve
+    do_GET = do_POST = do_DELETE = do_PUT = do_PATCH = _serve
 
 
 class _RequestView:

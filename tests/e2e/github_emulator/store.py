@@ -44,6 +44,8 @@ class Store:
         self.log_path = os.path.join(self.folder, "requests.jsonl")
         self.lock_path = os.path.join(self.folder, "lock")
         self.hold_dir = os.path.join(self.folder, "holds")
+        # A file named after a release's tag: its uploads answer 502.
+        self.failing_upload_dir = os.path.join(self.folder, "failing-uploads")
 
     # ----------------------------------------------------------- plumbing
 

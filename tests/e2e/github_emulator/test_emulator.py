@@ -1,6 +1,8 @@
 """The emulated GitHub, driven by Debian's real gh with the release tool's
 five argument vectors, with and without each fault; and the answers gh does
-not show, checked over plain HTTPS.
+not show, checked over plain HTTPS.  What gh prints is checked for the words
+of messages.py only, and its retries are not counted: any gh that speaks
+the same API passes.
 
 Run from tests/e2e:  python3 -m unittest github_emulator.test_emulator
 """
@@ -15,7 +17,7 @@ import tempfile
 import unittest
 
 from . import messages
-from .backend import UPLOAD_ATTEMPTS, EmulatedGitHub, missing_prerequisites
+from .backend import EmulatedGitHub, missing_prerequisites
 from .certs import make_certificates, openssl_available
 from .server import EmulatorServer
 from .store import Store
@@ -72,6 +74,16 @@ class WithEmulator(unittest.TestCase):
         return (p.returncode, p.stdout.decode("utf-8", "replace"),
                 p.stderr.decode("utf-8", "replace"))
 
+    def assertSucceeds(self, result):
+        self.assertEqual(result[0], 0, result[2])
+
+    def assertFails(self, result, marker):
+        """A gh run that failed saying `marker` (messages.py), printing
+        nothing on standard output."""
+        status, out, err = result
+        self.assertEqual((status, out), (1, ""), err)
+        self.assertTrue(messages.says(err, marker), err)
+
     def file(self, name, data, folder="files"):
         path = os.path.join(self.github.root, folder, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -117,13 +129,10 @@ class ClientOperations(WithEmulator):
     def test_auth_status_reports_the_token_login(self):
         status, out, err = self.gh(auth_status())
         host = self.github.host
-        self.assertEqual((status, out), (0, ""))
-        self.assertEqual(err, messages.auth_ok(host, self.github.token))
-        requests = self.github.requests()
-        self.assertEqual([(r["method"], r["path"]) for r in requests],
-                         [("GET", "/api/v3/"), ("POST", "/api/graphql")])
-        self.assertEqual(requests[1]["graphql"]["query"],
-                         "query UserCurrent{viewer{login}}")
+        self.assertEqual(status, 0, err)
+        self.assertIn(self.github.login, out + err)
+        self.assertIn(host, out + err)
+        self.assertEqual({r["status"] for r in self.github.requests()}, {200})
 
     def test_asset_names_one_per_line_in_upload_order(self):
         cases = [
@@ -154,21 +163,18 @@ class ClientOperations(WithEmulator):
     def test_asset_names_of_a_missing_release(self):
         with self.github.store.transaction() as (db, _):
             db["releases"].clear()
-        self.assertEqual(self.gh(asset_names()),
-                         (1, "", messages.RELEASE_NOT_FOUND))
+        self.assertFails(self.gh(asset_names()), messages.RELEASE_NOT_FOUND)
 
     def test_upload_without_clobber_adds_a_new_name_only(self):
         name = "bootstrap-bundle-%s.tar.gz" % ("ab" * 20)
         path = self.file(name, NEW)
-        self.assertEqual(self.gh(upload(HISTORICAL, path)), (0, "", ""))
+        self.assertSucceeds(self.gh(upload(HISTORICAL, path)))
         self.assertEqual(self.github.list_assets(HISTORICAL),
                          [PER_COMMIT, name])
         self.assertEqual(self.github.read_asset(HISTORICAL, name), NEW)
-        self.assertEqual(self.writes(), [
-            ("POST", self.upload_path(HISTORICAL), 201)])
+        self.assertIn(("POST", self.upload_path(HISTORICAL), 201), self.writes())
         # A second upload of the same name is refused by gh itself.
-        self.assertEqual(self.gh(upload(HISTORICAL, path)),
-                         (1, "", messages.upload_name_taken(name)))
+        self.assertFails(self.gh(upload(HISTORICAL, path)), messages.NAME_TAKEN)
         self.assertEqual(self.writes(), [])
         self.assertEqual(self.github.read_asset(HISTORICAL, name), NEW)
 
@@ -176,11 +182,10 @@ class ClientOperations(WithEmulator):
         old_id = self.github.asset_ids(CONTINUOUS)[ASSET]
         old_path = self.asset_path(CONTINUOUS)
         path = self.file(ASSET, NEW, "new")
-        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)),
-                         (0, "", ""))
-        self.assertEqual(self.writes(), [
-            ("DELETE", old_path, 204),
-            ("POST", self.upload_path(CONTINUOUS), 201)])
+        self.assertSucceeds(self.gh(upload_clobber(CONTINUOUS, path)))
+        writes = self.writes()
+        self.assertIn(("DELETE", old_path, 204), writes)
+        self.assertIn(("POST", self.upload_path(CONTINUOUS), 201), writes)
         self.assertNotEqual(self.github.asset_ids(CONTINUOUS)[ASSET], old_id)
         self.assertEqual(self.github.list_assets(CONTINUOUS), [ASSET])
         self.assertEqual(self.fetched(), NEW)
@@ -188,15 +193,14 @@ class ClientOperations(WithEmulator):
     def test_upload_with_clobber_and_no_existing_asset_just_uploads(self):
         self.github.seed_release("empty")
         path = self.file(ASSET, NEW, "new")
-        self.assertEqual(self.gh(upload_clobber("empty", path)), (0, "", ""))
-        self.assertEqual(self.writes(), [
-            ("POST", self.upload_path("empty"), 201)])
+        self.assertSucceeds(self.gh(upload_clobber("empty", path)))
+        self.assertEqual([w for w in self.writes() if w[0] == "DELETE"], [])
         self.assertEqual(self.fetched("empty"), NEW)
 
     def test_download_follows_the_redirect_to_storage(self):
         folder = os.path.join(self.github.root, "backup")
         self.file(ASSET, b"a stale local copy to be overwritten", "backup")
-        self.assertEqual(self.gh(download(folder)), (0, "", ""))
+        self.assertSucceeds(self.gh(download(folder)))
         with open(os.path.join(folder, ASSET), "rb") as f:
             self.assertEqual(f.read(), OLD)
         asset = [r for r in self.github.requests()
@@ -217,8 +221,7 @@ class ClientOperations(WithEmulator):
                  ("no such release", "missing", messages.RELEASE_NOT_FOUND)]
         for name, tag, message in cases:
             with self.subTest(name):
-                self.assertEqual(self.gh(download(folder, tag)),
-                                 (1, "", message))
+                self.assertFails(self.gh(download(folder, tag)), message)
                 self.assertFalse(os.path.exists(os.path.join(folder, ASSET)))
 
 
@@ -226,74 +229,50 @@ class ClientOperations(WithEmulator):
 class Faults(WithEmulator):
     """What gh does when the emulator misbehaves on purpose."""
 
-    def bad_gateway(self, tag):
-        return messages.upload_bad_gateway(self.upload_url(tag), ASSET)
-
-    def test_upload_502_against_the_retries(self):
-        # name, release has the asset (so --clobber deletes it), failures,
-        # gh's status, POSTs sent, asset bytes afterwards (None: absent)
+    def test_failing_upload_runs(self):
+        # name, release has the asset, runs of gh that fail (None: every
+        # upload request answers 502), gh's status in two runs one after the
+        # other, what the release serves afterwards (None: no asset)
         cases = [
-            ("new name, retries absorb them", False, UPLOAD_ATTEMPTS - 1,
-             0, UPLOAD_ATTEMPTS, NEW),
-            ("new name, retries defeated", False, UPLOAD_ATTEMPTS,
-             1, UPLOAD_ATTEMPTS, None),
-            ("replacing, one failure", True, 1, 0, 2, NEW),
-            ("replacing, retries defeated", True, UPLOAD_ATTEMPTS,
-             1, UPLOAD_ATTEMPTS, None),
-            ("replacing, every upload fails", True, None,
-             1, UPLOAD_ATTEMPTS, None),
+            ("new name, one run fails", False, 1, (1, 0), NEW),
+            ("replacing, one run fails", True, 1, (1, 0), NEW),
+            ("replacing, every upload fails", True, None, (1, 1), None),
         ]
-        for name, existing, times, status, posts, after in cases:
+        for name, existing, runs, statuses, after in cases:
             with self.subTest(name):
                 self.setUp()
                 tag = CONTINUOUS if existing else "empty"
                 if not existing:
                     self.github.seed_release(tag)
+                if runs is None:
+                    self.github.fail_uploads(tag, None)
                 else:
-                    old_path = self.asset_path(tag)
-                self.github.fail_uploads(tag, times)
+                    self.github.fail_upload_runs(tag, runs)
                 path = self.file(ASSET, NEW, "new")
-                result = self.gh(upload_clobber(tag, path))
-                expected_err = "" if status == 0 else self.bad_gateway(tag)
-                self.assertEqual(result, (status, "", expected_err))
-                writes = self.writes()
-                # gh deletes once, before the first POST, and never again.
-                expected = [("DELETE", old_path, 204)] if existing else []
-                self.assertEqual(writes[:len(expected)], expected)
-                self.assertEqual([w[0] for w in writes[len(expected):]],
-                                 ["POST"] * posts)
+                self.assertFails(self.gh(upload_clobber(tag, path)),
+                                 messages.BAD_GATEWAY)
+                posts = [w[2] for w in self.writes() if w[0] == "POST"]
+                self.assertTrue(posts, "no upload request")
+                self.assertEqual(set(posts), {502})
+                self.assertEqual(self.gh(upload_clobber(tag, path))[0],
+                                 statuses[1])
                 if after is None:
-                    self.assertEqual(self.github.list_assets(tag), [])
+                    self.assertNotIn(ASSET, self.github.list_assets(tag))
                 else:
                     self.assertEqual(self.fetched(tag), after)
-
-    def test_a_failure_budget_spent_by_one_run_lets_the_next_through(self):
-        # The tool's restore case: the upload uses up the failures, the
-        # re-upload of the backup finds the name gone and succeeds.
-        self.github.fail_uploads(CONTINUOUS, UPLOAD_ATTEMPTS)
-        new = self.file(ASSET, NEW, "new")
-        backup = self.file(ASSET, OLD, "backup")
-        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, new))[0], 1)
-        self.traffic()
-        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, backup)),
-                         (0, "", ""))
-        self.assertEqual(self.writes(), [
-            ("POST", self.upload_path(CONTINUOUS), 201)])
-        self.assertEqual(self.fetched(), OLD)
 
     def test_upload_failures_hit_only_their_release(self):
         self.github.fail_uploads(CONTINUOUS, None)
         path = self.file("other.tar.gz", NEW)
-        self.assertEqual(self.gh(upload(HISTORICAL, path)), (0, "", ""))
+        self.assertSucceeds(self.gh(upload(HISTORICAL, path)))
         self.assertEqual(self.github.read_asset(HISTORICAL, "other.tar.gz"),
                          NEW)
 
     def test_wrong_token_fails_every_command_and_changes_nothing(self):
         self.github.revoke_token()
         host = self.github.host
-        self.assertEqual(self.gh(auth_status()),
-                         (1, "", messages.auth_refused(host)))
-        self.assertEqual(self.traffic(), [("GET", "/api/v3/", 401)])
+        self.assertFails(self.gh(auth_status()), host)
+        self.assertEqual({t[2] for t in self.traffic()}, {401})
         path = self.file(ASSET, NEW, "new")
         for argv in (asset_names(), upload(HISTORICAL, path),
                      upload_clobber(CONTINUOUS, path),
@@ -318,7 +297,7 @@ class Faults(WithEmulator):
              data[:1234]),
             ("short body announced as such", dict(keep=1234,
                                                   full_length=False),
-             0, "", data[:1234]),
+             0, None, data[:1234]),
             ("nothing at all sent", dict(keep=0), 1, messages.CUT_SHORT,
              b""),
         ]
@@ -333,7 +312,11 @@ class Faults(WithEmulator):
                 self.github.add_asset(CONTINUOUS, ASSET, data)
                 self.github.cut_downloads(**fault)
                 folder = os.path.join(self.github.root, "d")
-                self.assertEqual(self.gh(download(folder)), (status, "", err))
+                result = self.gh(download(folder))
+                if status:
+                    self.assertFails(result, err)
+                else:
+                    self.assertSucceeds(result)
                 with open(os.path.join(folder, ASSET), "rb") as f:
                     self.assertEqual(f.read(), left)
                 # One cut only: the next download is whole.
@@ -343,30 +326,28 @@ class Faults(WithEmulator):
         self.github.cut_downloads(skip=1, full_length=False, tag=CONTINUOUS)
         self.assertEqual(self.fetched(), OLD)
         folder = os.path.join(self.github.root, "second")
-        self.assertEqual(self.gh(download(folder)), (0, "", ""))
+        self.assertSucceeds(self.gh(download(folder)))
         with open(os.path.join(folder, ASSET), "rb") as f:
             self.assertEqual(f.read(), OLD[:len(OLD) // 2])
 
     def test_corrupting_storage_keeps_half_of_an_upload(self):
         self.github.corrupt_uploads(CONTINUOUS)
         path = self.file(ASSET, NEW, "new")
-        self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)),
-                         (0, "", ""))
+        self.assertSucceeds(self.gh(upload_clobber(CONTINUOUS, path)))
         self.assertEqual(self.fetched(), NEW[:len(NEW) // 2])
 
     def test_jammed_asset_cannot_be_replaced(self):
         self.github.jam_asset(CONTINUOUS, ASSET)
         old_path = self.asset_path(CONTINUOUS)
-        url = self.upload_url(CONTINUOUS)
         for attempt, data in (("upload", NEW), ("restore", OLD)):
             with self.subTest(attempt):
                 path = self.file(ASSET, data, attempt)
-                self.assertEqual(self.gh(upload_clobber(CONTINUOUS, path)), (
-                    1, "", messages.upload_already_exists(url, ASSET)))
-                # Not retried: a 4xx answer is final for gh.
-                self.assertEqual(self.writes(), [
-                    ("DELETE", old_path, 204),
-                    ("POST", self.upload_path(CONTINUOUS), 422)])
+                self.assertFails(self.gh(upload_clobber(CONTINUOUS, path)),
+                                 messages.VALIDATION_FAILED)
+                writes = self.writes()
+                self.assertIn(("DELETE", old_path, 204), writes)
+                self.assertEqual({w[2] for w in writes if w[0] == "POST"},
+                                 {422})
                 self.assertEqual(self.github.list_assets(CONTINUOUS), [ASSET])
                 self.assertEqual(self.fetched(), OLD)
 
@@ -437,6 +418,15 @@ class Answers(unittest.TestCase):
                 self.assertEqual(got_status, status)
                 self.assertEqual({k: got[k] for k in subset}, subset)
                 self.assertIn("documentation_url", got)
+
+    def test_an_unknown_request_is_a_404_naming_it(self):
+        for method, path in (("GET", "/api/v3/repos/%s/pulls" % REPO),
+                             ("PATCH", "/api/v3/repos/%s/releases/%d"
+                              % (REPO, self.release_id))):
+            with self.subTest(method=method):
+                status, got = self.json(method, path)
+                self.assertEqual(status, 404)
+                self.assertIn("%s %s" % (method, path), got["message"])
 
     def test_storage_serves_signed_urls_only(self):
         status, headers, _ = self.request(
