@@ -712,6 +712,73 @@ class Recovery(RecoveryCases, E2E):
     pass
 
 
+def readme_blocks():
+    """Every shell block of the README, in order."""
+    readme = (REPO_ROOT / "README.md").read_text(encoding="utf-8")
+    return re.findall(r"^```sh\n(.*?)^```$", readme, re.M | re.S)
+
+
+class ReadmeBlocks(E2E):
+    """Every shell block of the README is run here against a sandbox, or
+    named with the test that runs it or the reason it cannot run in a test;
+    a new block fails until it is one or the other."""
+
+    # the start of a block's first line -> where it is run, or why not here
+    ELSEWHERE = {
+        "./scripts/sandbox-publish.sh": "the sandbox script's own tests (SandboxScript)",
+        "./scripts/setup.sh                       # or:": "every build; its Homebrew branch: scripts_portable",
+        "brew install": "macOS only; scripts_portable checks setup.sh's Homebrew list",
+        "./scripts/setup.sh                       # builds": "the package's test (debian_package)",
+        "ws=/tmp/qelun-continuous-bootstrap.XXXXXX": "Recovery, which runs the recovery recipes as written",
+        "build/unit_tests": "developer commands over the unit tests, which ctest runs",
+        "cmake -S . -B build-arm64": "scripts/test.sh's arm64 phases",
+        "ls -d /tmp/qelun-continuous-bootstrap.": "removes every sandbox on the machine, other runs' too",
+        "# capturing a child's output": "benchmarks, timed: never in a test",
+        "apt-get install": "installs packages as root",
+        "tests/fuzz/运行.sh": ".ci/run",
+    }
+
+    def run_block(self, sb, block):
+        """Runs `block` in the working copy with the sandbox's environment, its
+        placeholders and the tool's name replaced."""
+        env_file = sb.write_environment_file()
+        script = (block.replace("<sandbox>", shlex.quote(str(sb.root)))
+                  .replace("<tool>", shlex.quote(str(sb.tool)))
+                  .replace("./ql发布连续自举包", shlex.quote(str(sb.tool))))
+        p = subprocess.run(["sh", "-e", "-c", script], cwd=sb.work, env=sb.tool_env(), stdin=subprocess.DEVNULL,
+                           capture_output=True)
+        for ws in WORKSPACE.findall(text(p.stdout + p.stderr) + self.log(sb)):
+            sb.track_workspace(ws)
+        self.assertEqual(p.returncode, 0, f"{script}\n{text(p.stdout)}{text(p.stderr)}{self.log(sb)}")
+        self.assertTrue(env_file.exists())
+        return p
+
+    def log(self, sb):
+        path = sb.root / "publish.log"
+        return path.read_text(encoding="utf-8") if path.exists() else ""
+
+    def test_every_block_is_run_or_accounted_for(self):
+        for block in readme_blocks():
+            first = block.splitlines()[0]
+            with self.subTest(first):
+                if any(first.startswith(k) for k in self.ELSEWHERE):
+                    continue
+                self.assertIn("publish.log", block, "a README block that no test runs")
+                sb = self.sandbox()
+                p = self.run_block(sb, block)
+                log = self.log(sb)
+                # The refusal of an untracked log would end the run at the clean check.
+                self.assertNotIn("存在尚未提交的已跟踪改动", log)
+                if "2>&1" in block:
+                    self.assertIn(SUCCESS_LINE, log)
+                    # Both streams in one log, in the order the tool wrote them.
+                    self.assertLess(log.index("==> 更新远端 qlbs 引用\n"), log.index("git fetch origin qlbs  \n"))
+                    self.assertTrue(log.rstrip("\n").endswith(f"{sb.workspaces[-1]}/发布前备份/{ASSET}"), log[-300:])
+                else:
+                    self.assertIn(SUCCESS_LINE, text(p.stdout))
+                    self.assertIn(f"cmp {sb.workspaces[-1]}/{ASSET} ", log)
+
+
 def run_sandbox_script(test, **settings):
     """Runs scripts/sandbox-publish.sh with the tool and `settings` (SANDBOX_* variables,
     the stand-in client unless they say otherwise); removes what it keeps at the test's end.
