@@ -9,8 +9,8 @@ A sandbox copies this file to <root>/bin/gh. Its state lies beside that folder:
     <root>/gh-calls.jsonl           the same invocations with their outputs and status
 
 It accepts exactly the argument vectors the release tool uses, and those of
-the README's recovery recipe (the asset names of any release, a download
-without --clobber); anything else is refused with a message on standard
+the README's recovery recipe (the asset names of any release; a download
+with or without --clobber); anything else is refused with a message on standard
 error and status 1.
 
 Fault switches, files in <root>/control/:

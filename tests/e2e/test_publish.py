@@ -658,54 +658,82 @@ HELD_CALL = {"backup": ("download", 0), "upload": ("upload", 0), "verify_downloa
 
 
 def readme_recovery_scripts():
-    """The shell blocks of the README's section on a failed publish, in order."""
+    """The shell blocks of the README's section on a failed publish, in order:
+    the restore with its check, and the first asset."""
     readme = (REPO_ROOT / "README.md").read_text(encoding="utf-8")
     section = readme.split("\n## After a failed or interrupted publish\n", 1)[1].split("\n## ", 1)[0]
     return re.findall(r"^```sh\n(.*?)^```$", section, re.M | re.S)
 
 
+def manual_recovery_scripts():
+    """The same two recipes as the manual page gives them: its examples of
+    restoring by hand, as a shell reads them once the page is rendered (the
+    restore and its check are two examples there)."""
+    page = (REPO_ROOT / "docs" / "ql发布连续自举包.1").read_text(encoding="utf-8")
+    section = page.split("\n.SS Restoring the backup by hand\n", 1)[1].split("\n.SH ", 1)[0]
+    blocks = [b.replace("\\-", "-").replace("\\(aq", "'").replace("\\e", "\\")
+              for b in re.findall(r"^\.EX\n(.*?)^\.EE$", section, re.M | re.S)]
+    return [blocks[0] + blocks[1], blocks[2]]
+
+
+RECOVERY_SOURCES = {"README": readme_recovery_scripts, "manual page": manual_recovery_scripts}
+
+
 class RecoveryCases:
-    """The README's commands after a failed publish, run as written against the
-    sandbox's client; mixed into an E2E class, whose sandbox gives the client."""
+    """The commands of the README and of the manual page after a failed
+    publish, run as written against the sandbox's client; mixed into an E2E
+    class, whose sandbox gives the client."""
 
     RESTORE, FIRST_ASSET = range(2)
 
-    def run_readme_script(self, sb, which, ws):
-        script = readme_recovery_scripts()[which]
+    def run_recovery_script(self, sb, source, which, ws, errexit=True):
+        """Runs one recipe with the run's workspace; returns the process."""
+        script = RECOVERY_SOURCES[source]()[which]
         script, assigned = re.subn(r"(?m)^ws=\S+", lambda _: "ws=" + shlex.quote(ws), script)
         self.assertEqual(assigned, 1, script)
-        p = subprocess.run(["bash", "-e", "-c", script], cwd=sb.root, env=sb.tool_env(),
+        p = subprocess.run(["sh", *(["-e"] if errexit else []), "-c", script], cwd=sb.root, env=sb.tool_env(),
                            stdin=subprocess.DEVNULL, capture_output=True)
-        self.assertEqual(p.returncode, 0, f"{script}\n{text(p.stdout)}{text(p.stderr)}")
-        return text(p.stdout)
+        if errexit:
+            self.assertEqual(p.returncode, 0, f"{script}\n{text(p.stdout)}{text(p.stderr)}")
+        return p
 
-    def test_after_a_failed_restore_publish_fails_at_the_backup_until_the_readme_restores(self):
-        sb = self.sandbox()
-        sb.gh.fail_uploads(CONTINUOUS, 2)
-        failed, plan = self.failed_publish(sb)
-        self.assertIn("自动恢复旧资产也失败", text(failed.stderr))
-        self.assertEqual(sb.asset_names(CONTINUOUS), [])
-        # The next publish has no asset to back up; the per-commit copy stays.
-        again = self.publish(sb)
-        self.assertStatus(again, 1)
-        again_plan = self.plan(sb, again, historical=False)
-        self.assertEqual(text(again.stdout), again_plan.stdout(until="backup"))
-        self.assertStderr(again, again_plan.stderr_items(until="backup"), STEP_FAILS)
-        self.assertEqual(sb.asset_names(CONTINUOUS), [])
-        out = self.run_readme_script(sb, self.RESTORE, plan.ws)
-        # The release's asset names, last, after whatever the upload said.
-        self.assertEqual(out.splitlines()[-1], ASSET)
-        self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
-        self.assertPublished(sb, self.publish(sb), historical=False)
+    def test_after_a_failed_restore_publish_fails_at_the_backup_until_the_recipe_restores(self):
+        for source in RECOVERY_SOURCES:
+            with self.subTest(source):
+                sb = self.sandbox()
+                sb.gh.fail_uploads(CONTINUOUS, 2)
+                failed, plan = self.failed_publish(sb)
+                self.assertIn("自动恢复旧资产也失败", text(failed.stderr))
+                self.assertEqual(sb.asset_names(CONTINUOUS), [])
+                # The next publish has no asset to back up; the per-commit copy stays.
+                again = self.publish(sb)
+                self.assertStatus(again, 1)
+                again_plan = self.plan(sb, again, historical=False)
+                self.assertEqual(text(again.stdout), again_plan.stdout(until="backup"))
+                self.assertStderr(again, again_plan.stderr_items(until="backup"), STEP_FAILS)
+                self.assertEqual(sb.asset_names(CONTINUOUS), [])
+                out = text(self.run_recovery_script(sb, source, self.RESTORE, plan.ws).stdout)
+                # The release's asset names, last, after whatever the upload said.
+                self.assertEqual(out.splitlines()[-1], ASSET)
+                self.assertEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
+                # Tried again, line by line, while the release keeps a damaged
+                # copy: the check compares what it has just downloaded, not
+                # what an earlier try left, and fails.
+                sb.gh.corrupt_uploads(CONTINUOUS)
+                second = self.run_recovery_script(sb, source, self.RESTORE, plan.ws, errexit=False)
+                self.assertNotEqual(second.returncode, 0, text(second.stdout) + text(second.stderr))
+                self.assertNotEqual(sb.read_asset(CONTINUOUS), OLD_ASSET)
 
-    def test_first_asset_uploaded_as_the_readme_says_lets_the_next_publish_through(self):
-        sb = self.sandbox(releases=None)
-        sb.create_release(CONTINUOUS, {})
-        sb.create_release(HISTORICAL, {})
-        _, plan = self.failed_publish(sb)
-        self.run_readme_script(sb, self.FIRST_ASSET, plan.ws)
-        self.assertEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
-        self.assertPublished(sb, self.publish(sb), historical=False)
+    def test_first_asset_uploaded_as_the_recipe_says_lets_the_next_publish_through(self):
+        for source in RECOVERY_SOURCES:
+            with self.subTest(source):
+                sb = self.sandbox(releases=None)
+                sb.create_release(CONTINUOUS, {})
+                sb.create_release(HISTORICAL, {})
+                _, plan = self.failed_publish(sb)
+                self.run_recovery_script(sb, source, self.FIRST_ASSET, plan.ws)
+                self.assertEqual(sb.read_asset(CONTINUOUS), read(plan.archive))
+                self.assertPublished(sb, self.publish(sb), historical=False)
 
 
 class Recovery(RecoveryCases, E2E):

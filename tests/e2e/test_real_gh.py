@@ -23,6 +23,7 @@ import unittest
 
 from github_emulator import messages, missing_prerequisites
 from github_emulator.backend import stop_detached
+from github_emulator.server import UNKNOWN_REQUEST
 from github_emulator.sandbox_backend import RealGh
 from sandbox import ASSET, CONTINUOUS, GH_REPO, HISTORICAL, OLD_ASSET, Sandbox
 from test_publish import (SANDBOX_UPLOAD_CASES, E2E, TOOL, InterruptionCases, RecoveryCases, read,
@@ -50,7 +51,11 @@ class RealClient(E2E):
 
     def publish(self, sb, *args, **kw):
         self.github.clear_requests()
-        return super().publish(sb, *args, **kw)
+        p = super().publish(sb, *args, **kw)
+        # Whatever this gh sends for the tool's commands, the emulator serves.
+        self.assertEqual([(r["method"], r["path"]) for r in self.github.requests()
+                          if r.get("fault") == UNKNOWN_REQUEST], [])
+        return p
 
     # -- what the client sees -------------------------------------------
 

@@ -19,6 +19,7 @@ SHELL = shutil.which("dash") or "/bin/sh"
 
 sys.path.insert(0, str(ROOT / "tests" / "e2e"))
 import sandbox  # noqa: E402
+from github_emulator import missing_prerequisites  # noqa: E402
 
 
 class PosixShell(unittest.TestCase):
@@ -66,8 +67,10 @@ class OnMacOS(unittest.TestCase):
         path.write_text(RECORDER.format(log=self.log, body=body), encoding="utf-8")
         path.chmod(0o755)
 
-    def run_script(self, *argv, env=None):
-        e = dict(os.environ, PATH=f"{self.bin}{os.pathsep}{os.environ['PATH']}", **(env or {}))
+    def run_script(self, *argv, env=None, path=None):
+        """Runs a script with the stand-ins first on PATH (before `path`, by
+        default the usual PATH)."""
+        e = dict(os.environ, PATH=f"{self.bin}{os.pathsep}{path or os.environ['PATH']}", **(env or {}))
         return subprocess.run([SHELL, *argv], cwd=ROOT, env=e, stdin=subprocess.DEVNULL, capture_output=True,
                               text=True, timeout=120)
 
@@ -101,9 +104,9 @@ class OnMacOS(unittest.TestCase):
         self.assertFalse([c for c in self.calls() if c.startswith("brew install")])
 
     def test_setup_without_homebrew_says_what_to_install(self):
-        # brew is on no Linux PATH; the fake cmake shows whether the build ran.
+        # The fake cmake shows whether the build ran.
         self.fake("cmake", "exit 0")
-        p = self.run_script("scripts/setup.sh")
+        p = self.run_script("scripts/setup.sh", path=sandbox.make_path_without("brew", self.dir / "path"))
         self.assertEqual(p.returncode, 1)
         self.assertIn("brew install cmake ninja googletest python", p.stderr)
         self.assertEqual(self.calls(), ["uname -s"])
@@ -132,15 +135,17 @@ class OnMacOS(unittest.TestCase):
         self.assertIn("brew --prefix llvm", p.stdout)
         self.assertFalse([c for c in self.calls() if c.startswith(("apt", "dpkg", "cmake"))])
 
-    def test_sandbox_uses_the_stand_in_github_and_says_why(self):
+    def test_sandbox_uses_the_stand_in_github_and_the_emulators_tests_skip_saying_why(self):
         real = sys.platform
         sys.platform = "darwin"
         try:
             side, why = sandbox.default_github_side()
+            skipped = missing_prerequisites()
         finally:
             sys.platform = real
         self.assertEqual(side, "stand-in")
         self.assertIn("SSL_CERT_FILE", why)
+        self.assertIn("SSL_CERT_FILE", skipped)
 
 
 if __name__ == "__main__":

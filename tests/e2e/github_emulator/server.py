@@ -62,11 +62,16 @@ SCOPES = "gist, read:org, repo, workflow"
 
 
 class HTTPError(Exception):
-    def __init__(self, status, body, headers=None):
+    def __init__(self, status, body, headers=None, note=None):
         super().__init__(status)
         self.status = status
         self.body = body
         self.headers = headers or {}
+        self.note = note   # for the request log
+
+
+# The request log's note on a request no route serves.
+UNKNOWN_REQUEST = "unknown request"
 
 
 def not_found(doc=DOCS):
@@ -179,7 +184,7 @@ class Emulator:
         raise HTTPError(404, {
             "message": "Not Found: the emulated GitHub does not serve %s %s"
                        % (method, path),
-            "documentation_url": DOCS})
+            "documentation_url": DOCS}, note=UNKNOWN_REQUEST)
 
     def handle(self, request):
         """Answer one request; returns a Response."""
@@ -511,9 +516,9 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         except HTTPError as e:
             body = e.body
             if isinstance(body, dict):
-                response = Response.json(e.status, body, e.headers)
+                response = Response.json(e.status, body, e.headers, note=e.note)
             else:
-                response = Response(e.status, body, e.headers)
+                response = Response(e.status, body, e.headers, note=e.note)
         except Exception as e:  # a bug in the emulator: say so loudly
             response = Response.json(500, {"message": "emulator error: %r"
                                            % (e,)})

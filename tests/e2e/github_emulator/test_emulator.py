@@ -19,7 +19,7 @@ import unittest
 from . import messages
 from .backend import EmulatedGitHub, missing_prerequisites
 from .certs import make_certificates, openssl_available
-from .server import EmulatorServer
+from .server import UNKNOWN_REQUEST, EmulatorServer
 from .store import Store
 
 REPO = "qelun-lang/qelun"
@@ -427,6 +427,8 @@ class Answers(unittest.TestCase):
                 status, got = self.json(method, path)
                 self.assertEqual(status, 404)
                 self.assertIn("%s %s" % (method, path), got["message"])
+                self.assertEqual(self.store.requests()[-1]["fault"],
+                                 UNKNOWN_REQUEST)
 
     def test_storage_serves_signed_urls_only(self):
         status, headers, _ = self.request(
