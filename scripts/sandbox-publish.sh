@@ -31,8 +31,9 @@
 #   SANDBOX_LOGGED_OUT=1       gh is logged out
 # The sandbox keeps the tool's environment in sandbox.env; the script ends
 # by saying where everything lies, with the line that runs the tool there
-# again and, after a run that leaves the release to be mended by hand, the
-# script that rehearses the README's recipe in the sandbox.
+# again and, after a failed run that got as far as the backup (or a first
+# publish that stopped there), the script that rehearses the README's recipe
+# in the sandbox.
 set -eu
 
 top=$(CDPATH= cd -- "$(dirname -- "$0")/.." && pwd)
