@@ -64,4 +64,28 @@ TEST(堆块, 回收后旧块的页面交还系统) {
   EXPECT_EQ(驻留页数(整页起点, 槽数 * 16), 0u);
 }
 
+// Under an address-space limit a collection asks for no block larger than
+// the share start-up found for each: a program keeping a large string
+// across collections, so that the block would double, then dropping it and
+// collecting again, runs to its end.
+TEST(堆块, 地址空间受限时回收不要超出系统所给的块) {
+  if (const char* 原因 = 地址空间受限无从测试的原因()) GTEST_SKIP() << 原因;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (auto [空间兆, 串兆] : {std::pair<const char*, uint64_t>{"1024", 200}, {"3072", 700}}) {
+    setenv("QL_TEST_ADDRESS_SPACE_MB", 空间兆, 1);
+    EXPECT_EXIT(
+        {
+          测试根(0) = 新堆串(串兆 << 20);
+          for (int i = 0; i < 3; ++i) 锦码_强制垃圾回收();
+          bool 完整 = 串长(测试根(0)) == 串兆 << 20;
+          测试根(0) = 空值();
+          for (int i = 0; i < 3; ++i) 锦码_强制垃圾回收();
+          exit(完整 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "^$")
+        << 空间兆 << " MiB";
+  }
+  unsetenv("QL_TEST_ADDRESS_SPACE_MB");
+}
+
 }  // namespace

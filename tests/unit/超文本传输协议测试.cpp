@@ -16,6 +16,7 @@
 
 #include "传输控制协议测试.h"
 #include "测试环境.h"
+#include "模拟器探测.h"
 #include "系统辅助.h"
 #include "标准库/网络/超文本传输协议.h"
 #include "运行时支持库/核心/序列.h"
@@ -673,6 +674,39 @@ TEST(超文本传输协议, 近六十四兆最大堆的正文或返回或引发�
 }
 
 TEST(超文本传输协议, 近五百一十二兆最大堆的正文或返回或引发异常) { 检查近最大堆的正文(512, "256", {480, 510, 512}); }
+
+// Under an address-space limit of 1 GiB, bodies of 300 and 360 MiB are
+// returned, and the program keeps each across collections and collects
+// again once it has dropped it: the block grows within the share of address
+// space start-up found for it.
+TEST(超文本传输协议, 地址空间受限时大正文返回且程序照常回收) {
+  if (const char* 原因 = 地址空间受限无从测试的原因()) GTEST_SKIP() << 原因;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_TEST_ADDRESS_SPACE_MB", "1024", 1);
+  auto 检查 = [] {
+    alarm(120);
+    测试根(0);
+    for (uint64_t 兆 : {300, 360}) {
+      const uint64_t n = 兆 << 20;
+      单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n", 单次服务器::无尽, 0, n);
+      结局 r = 尝试应用(超::获取, {串(服务器.网址())});
+      if (r.抛出) {
+        fprintf(stderr, "%s\n", 文本(r.值).c_str());
+        continue;
+      }
+      测试根(0) = r.值;
+      锦码_强制垃圾回收();
+      锦码_强制垃圾回收();
+      bool 完整 = 串长(元素(测试根(0), 3)) == n;
+      测试根(0) = 空值();
+      锦码_强制垃圾回收();
+      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(兆), 完整 ? "返回" : "不完整");
+    }
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "^300 返回\n360 返回\n$");
+  unsetenv("QL_TEST_ADDRESS_SPACE_MB");
+}
 
 // Under the default maximum heap the same body passes the string limit
 // first: the exception names the limit. The body is read whole up to it, so
