@@ -625,6 +625,23 @@ uint64_t 最大堆留得下的正文字节(uint64_t 最大兆) {
   return (存活上限 - 1) * 16 - 1;
 }
 
+// A GET of a body of n bytes: "引发：" and the exception's text, or, when
+// the response comes back, "返回" once the program has kept it across two
+// collections, dropped it and collected again ("长度不对" when the body came
+// short). Run in a fresh process, with 测试根(0) registered.
+std::string 获取并照常回收(uint64_t n) {
+  单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n", 单次服务器::无尽, 0, n);
+  结局 r = 尝试应用(超::获取, {串(服务器.网址())});
+  if (r.抛出) return "引发：" + 文本(r.值);
+  测试根(0) = r.值;
+  锦码_强制垃圾回收();
+  锦码_强制垃圾回收();
+  bool 完整 = 串长(元素(测试根(0), 3)) == n;
+  测试根(0) = 空值();
+  锦码_强制垃圾回收();
+  return 完整 ? "返回" : "长度不对";
+}
+
 // Bodies from below that bound up to the maximum heap itself: each is either
 // returned, and the program keeps it across two collections, drops it and
 // collects again, or the request raises the exception that names the limit;
@@ -647,21 +664,8 @@ void 检查近最大堆的正文(uint64_t 最大兆, const char* 初始兆, std:
   auto 检查 = [&] {
     alarm(120);
     测试根(0);
-    for (uint64_t n : 大小们) {
-      单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n", 单次服务器::无尽, 0, n);
-      结局 r = 尝试应用(超::获取, {串(服务器.网址())});
-      if (r.抛出) {
-        fprintf(stderr, "%llu 引发：%s\n", static_cast<unsigned long long>(n), 文本(r.值).c_str());
-        continue;
-      }
-      测试根(0) = r.值;
-      锦码_强制垃圾回收();
-      锦码_强制垃圾回收();
-      bool 完整 = 串长(元素(测试根(0), 3)) == n;
-      测试根(0) = 空值();
-      锦码_强制垃圾回收();
-      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(n), 完整 ? "返回" : "长度不对");
-    }
+    for (uint64_t n : 大小们)
+      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(n), 获取并照常回收(n).c_str());
     exit(0);
   };
   EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "MB\n" + 期望 + "$");
@@ -686,22 +690,8 @@ TEST(超文本传输协议, 地址空间受限时大正文返回且程序照常�
   auto 检查 = [] {
     alarm(120);
     测试根(0);
-    for (uint64_t 兆 : {300, 360}) {
-      const uint64_t n = 兆 << 20;
-      单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n", 单次服务器::无尽, 0, n);
-      结局 r = 尝试应用(超::获取, {串(服务器.网址())});
-      if (r.抛出) {
-        fprintf(stderr, "%s\n", 文本(r.值).c_str());
-        continue;
-      }
-      测试根(0) = r.值;
-      锦码_强制垃圾回收();
-      锦码_强制垃圾回收();
-      bool 完整 = 串长(元素(测试根(0), 3)) == n;
-      测试根(0) = 空值();
-      锦码_强制垃圾回收();
-      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(兆), 完整 ? "返回" : "不完整");
-    }
+    for (uint64_t 兆 : {300, 360})
+      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(兆), 获取并照常回收(兆 << 20).c_str());
     exit(0);
   };
   EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "^300 返回\n360 返回\n$");
