@@ -1,9 +1,9 @@
 // 标准库/操作系统/子进程: running outside programs.
 //
 // The four ways of running forward to one runtime service each, with the
-// argument list turned into the array form natively. The two checked runs
-// echo the command, capture its output and raise a ready-made report when
-// it fails.
+// argument list turned into the array form natively; an output the heap
+// cannot hold is an exception. The two checked runs echo the command,
+// capture its output and raise a ready-made report when it fails.
 #include "子进程.h"
 
 #include <cstdio>

@@ -114,10 +114,11 @@ static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 槽字
 // shared out in pairs: when two whole maximum heaps do not fit (an
 // address-space limit, a maximum beyond the machine's), each block gets its
 // size plus three eighths of what is left beyond two of them, and the
-// remaining quarter of that stays free for the stack and the allocator: a
-// block at that share must hold the live data with the room the full-heap
-// rule asks for, as large a share as the rest of the process leaves. 全部 is what
-// two whole blocks and the rest need, which the system has just refused.
+// remaining quarter of that stays free for the stack and the allocator. A
+// block never grows past its share, and there it must hold the program's
+// live data with the room the full-heap rule asks for, so the blocks take
+// the larger part. 全部 is what two whole blocks and the rest need, which
+// the system has just refused.
 // Returns whether two blocks fit at all.
 static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
   uint64_t 可得 = 最多以下可预留字节(块, 全部);
