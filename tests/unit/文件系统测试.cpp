@@ -91,6 +91,25 @@ TEST_F(文件系统测试, 主堆放不下的文件引发异常) {
   unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
 }
 
+// What a program dropped does not count against a read: with the first
+// block at the maximum heap, a file of 12 MiB read again and again, each
+// copy dropped, comes back every time, also where the copies dropped since
+// the last collection fill most of the block.
+TEST_F(文件系统测试, 丢弃的读入不妨碍下次读入) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "64", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  写入(在("12"), std::string(12 << 20, 'x'));
+  auto 检查 = [this] {
+    for (int i = 0; i < 10; ++i)
+      if (尝试应用(文件系统::读文件字节串, {串(在("12"))}).抛出) exit(3);
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
 TEST_F(文件系统测试, 空文件读出空串) {
   写入(在("空"), "");
   EXPECT_EQ(文本(应用(文件系统::读文件, {串(在("空"))})), "");

@@ -533,17 +533,19 @@ static void 确认回收后仍有余地(锦码值* 分配指针) {
   锦码_堆空间用尽();
 }
 
-// What was live when the last collection ended.
+// What was live when the last collection ended (nothing before the first).
 static uint64_t 上次存活槽数;
 
-// The rule above, asked before a result exists. Besides it, the next
-// collection finds live what the last one left (before the first,
-// everything allocated so far counts): what the program holds from one
-// collection to the next. Garbage allocated since does not count, so a
-// reader between two collections is not refused for it.
+// The rule above, asked before a result exists: besides it, the next
+// collection is taken to find live what the last one left, what the program
+// holds from one collection to the next. What was allocated since is not
+// counted, garbage or not: counted, the garbage of a program that reads
+// one file after another would refuse a file that fits once it is
+// collected. So a result that comes within the program's newer data of the
+// limit (before the first collection, the few KiB start-up leaves) still
+// meets the stop, which that data then shares.
 bool 锦码_留得下结果(uint64_t 结果槽数) {
-  uint64_t 其余 = 垃圾回收次数 ? 上次存活槽数 : 槽数之差(当前堆, 锦码_当前分配指针);
-  return 结果槽数 <= UINT64_MAX - 其余 && 余地足够(其余 + 结果槽数, 块槽数上限());
+  return 结果槽数 <= UINT64_MAX - 上次存活槽数 && 余地足够(上次存活槽数 + 结果槽数, 块槽数上限());
 }
 
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) {
