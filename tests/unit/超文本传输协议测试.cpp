@@ -677,7 +677,9 @@ TEST(超文本传输协议, 近六十四兆最大堆的正文或返回或引发�
   检查近最大堆的正文(64, "16", {48, 50, 52, 54, 55, 56, 57, 58, 60, 62, 63, 64});
 }
 
-TEST(超文本传输协议, 近五百一十二兆最大堆的正文或返回或引发异常) { 检查近最大堆的正文(512, "256", {480, 510, 512}); }
+TEST(超文本传输协议, 近五百一十二兆最大堆的正文或返回或引发异常) {
+  检查近最大堆的正文(512, "256", {480, 510, 511, 512});
+}
 
 // Under an address-space limit of 1 GiB, bodies of 300 and 360 MiB are
 // returned, and the program keeps each across collections and collects
