@@ -64,4 +64,50 @@ TEST(堆块, 回收后旧块的页面交还系统) {
   EXPECT_EQ(驻留页数(整页起点, 槽数 * 16), 0u);
 }
 
+// Under an address-space limit a collection asks for no block larger than
+// the share start-up found for each: a program keeping a large string
+// across collections, so that the block would double, then dropping it and
+// collecting again, runs to its end.
+TEST(堆块, 地址空间受限时回收不要超出系统所给的块) {
+  if (const char* 原因 = 地址空间受限无从测试的原因()) GTEST_SKIP() << 原因;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (auto [空间兆, 串兆] : {std::pair<const char*, uint64_t>{"1024", 200}, {"3072", 700}}) {
+    setenv("QL_TEST_ADDRESS_SPACE_MB", 空间兆, 1);
+    EXPECT_EXIT(
+        {
+          测试根(0) = 新堆串(串兆 << 20);
+          for (int i = 0; i < 3; ++i) 锦码_强制垃圾回收();
+          bool 完整 = 串长(测试根(0)) == 串兆 << 20;
+          测试根(0) = 空值();
+          for (int i = 0; i < 3; ++i) 锦码_强制垃圾回收();
+          exit(完整 ? 0 : 3);
+        },
+        testing::ExitedWithCode(0), "^$")
+        << 空间兆 << " MiB";
+  }
+  unsetenv("QL_TEST_ADDRESS_SPACE_MB");
+}
+
+// Live data that grows up to that share ends the run with the heap-exhausted
+// report naming the share and the setting that raises it, as it does at the
+// maximum heap, instead of asking the system for a larger block.
+TEST(堆块, 地址空间受限时存活数据涨满所给的块以堆耗尽消息结束) {
+  if (const char* 原因 = 地址空间受限无从测试的原因()) GTEST_SKIP() << 原因;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_TEST_ADDRESS_SPACE_MB", "1024", 1);
+  EXPECT_EXIT(
+      {
+        alarm(120);
+        constexpr uint64_t 每次槽数 = UINT64_C(1) << 20;
+        for (;;) {
+          测试根(0) = 新缀(元组引用(分配槽位(每次槽数), 每次槽数), 测试根(0));
+          锦码_强制垃圾回收();
+        }
+      },
+      testing::ExitedWithCode(1),
+      "系统只给主堆块留出 [0-9.]+ MB 地址空间（最大堆大小 32768\\.00 MB）；放宽进程地址空间上限（ulimit -v）可以调高\n"
+      "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n$");
+  unsetenv("QL_TEST_ADDRESS_SPACE_MB");
+}
+
 }  // namespace

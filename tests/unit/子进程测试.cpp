@@ -344,14 +344,32 @@ TEST_F(子进程大输出, 长输出读完时预填线程已结束且堆在分�
     GTEST_SKIP() << "only Linux lists a process's threads (/proc/self/task): the helper's end went unchecked";
 }
 
-// Reading stops at the heap's limit: the report names the command, the
-// limit and the setting that raises it.
-TEST_F(子进程大输出, 超过最大堆时报告堆已用尽) {
-  setenv("QL_GC_MAX_HEAP_SIZE_MB", "1", 1);
-  EXPECT_EXIT(两路各写八兆(), testing::ExitedWithCode(1),
-              "锦码最大堆已设为 1\\.00 MB\n"
-              "子进程的输出放不进主堆（标准输出 [0-9]+ 字节，错误输出 [0-9]+ 字节），已停止读取： /bin/sh\n"
-              "\\[运行时栈\\] 堆空间已经用尽.*\n"
-              "主堆已达最大堆大小 1\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高\n"
-              "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n$");
+// An output the heap cannot hold, or one that arrived whole but would leave
+// the program too little room at the next collection, is an exception the
+// program catches, naming the limit and the setting that raises it, through
+// each definition that captures; the room read into is zero again. An
+// output that leaves the room is returned and outlives collections.
+TEST_F(子进程大输出, 主堆放不下的输出引发异常) {
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  auto 检查 = [] {
+    alarm(120);
+    测试根(0);
+    for (锦码值* 函数 : {&子进程::获取输出, &子进程::成功运行, &子进程::成功运行并打印结果})
+      for (const char* 脚本 :
+           {"head -c 60000000 /dev/zero", "head -c 8000000 /dev/zero >&2; head -c 52000000 /dev/zero",
+            "head -c 70000000 /dev/zero"}) {
+        结局 r = 尝试应用(*函数, {壳命令(), 壳参数(脚本)});
+        fprintf(stderr, "%s %s\n", r.抛出 ? 文本(r.值).c_str() : "返回", 分配指针之上全为零() ? "为零" : "不为零");
+      }
+    测试根(0) = 应用(子进程::获取输出, {壳命令(), 壳参数("head -c 40000000 /dev/zero")});
+    锦码_强制垃圾回收();
+    锦码_强制垃圾回收();
+    fprintf(stderr, "%s\n", 串长(元素(测试根(0), 1)) == 40000000 ? "留得下的输出完整" : "输出不完整");
+    exit(0);
+  };
+  std::string 引发 =
+      "字节串长度超过运行时上限：主堆已达最大堆大小 64\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高 为零\n";
+  std::string 回显 = "/bin/sh -c [^\n]*  \n";
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0),
+              "锦码最大堆已设为 64\\.00 MB\n(" + 引发 + "){6}(" + 回显 + 引发 + "){3}留得下的输出完整\n$");
 }

@@ -55,6 +55,61 @@ TEST_F(文件系统测试, 文本止于零字节而字节串完整) {
   EXPECT_EQ(文本(应用(文件系统::读文件, {串(在("深/字节"))})), 有零);
 }
 
+// A file the heap cannot hold, or one that would leave the program too
+// little room at the next collection, is an exception the program catches,
+// with the message of each read and the heap's limit; a file that leaves
+// the room is read whole and outlives collections.
+TEST_F(文件系统测试, 主堆放不下的文件引发异常) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "16", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  for (uint64_t 兆 : {40, 60, 70}) {
+    std::ofstream 出(在(std::to_string(兆)), std::ios::binary);
+    出 << std::string(兆 << 20, 'x');
+  }
+  auto 检查 = [this] {
+    测试根(0);
+    for (锦码值* 函数 : {&文件系统::读文件, &文件系统::读文件字节串}) {
+      for (const char* 名 : {"60", "70"}) {
+        结局 r = 尝试应用(*函数, {串(在(名))});
+        fprintf(stderr, "%s %s\n", r.抛出 ? 文本(r.值).c_str() : "返回", 分配指针之上全为零() ? "为零" : "不为零");
+      }
+      测试根(0) = 应用(*函数, {串(在("40"))});
+      锦码_强制垃圾回收();
+      锦码_强制垃圾回收();
+      fprintf(stderr, "%s\n", 串长(测试根(0)) == 40u << 20 ? "完整" : "不完整");
+      测试根(0) = 空值();
+      锦码_强制垃圾回收();
+    }
+    exit(0);
+  };
+  const std::string 上限 = "：主堆已达最大堆大小 64\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高 为零\n";
+  const std::string 文本过大 = "字节串长度超过运行时上限" + 上限, 字节串过大 = "文件过大，无法读入字节串" + 上限;
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0),
+              "MB\n" + 文本过大 + 文本过大 + "完整\n" + 字节串过大 + 字节串过大 + "完整\n$");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+// What a program dropped does not count against a read: with the first
+// block at the maximum heap, a file of 12 MiB read again and again, each
+// copy dropped, comes back every time, also where the copies dropped since
+// the last collection fill most of the block.
+TEST_F(文件系统测试, 丢弃的读入不妨碍下次读入) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "64", 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  写入(在("12"), std::string(12 << 20, 'x'));
+  auto 检查 = [this] {
+    for (int i = 0; i < 10; ++i)
+      if (尝试应用(文件系统::读文件字节串, {串(在("12"))}).抛出) exit(3);
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
 TEST_F(文件系统测试, 空文件读出空串) {
   写入(在("空"), "");
   EXPECT_EQ(文本(应用(文件系统::读文件, {串(在("空"))})), "");

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "系统辅助.h"
+#include "测试环境.h"
 
 extern char** environ;
 
@@ -71,3 +74,15 @@ inline bool 驻留向量按主机页写() {
 }
 
 }  // namespace 模拟器探测
+
+// Why a test cannot start the runtime afresh under an address-space limit
+// here (QL_TEST_ADDRESS_SPACE_MB, 测试主函数.cpp), or null when it can.
+inline const char* 地址空间受限无从测试的原因() {
+  if (!锦码_系统为Linux) return "only Linux enforces an address-space limit (RLIMIT_AS)";
+  if (有地址检查器) return "the sanitizer's shadow memory needs more address space than any such limit leaves";
+  const char* 预载 = getenv("LD_PRELOAD");
+  if (预载 && strstr(预载, "vgpreload")) return "under valgrind its own mappings count against the limit";
+  if (模拟器探测::地址空间限制无效())
+    return "user-mode emulation accepts an address-space limit (RLIMIT_AS) and does not enforce it";
+  return nullptr;
+}

@@ -16,6 +16,7 @@
 
 #include "传输控制协议测试.h"
 #include "测试环境.h"
+#include "模拟器探测.h"
 #include "系统辅助.h"
 #include "标准库/网络/超文本传输协议.h"
 #include "运行时支持库/核心/序列.h"
@@ -95,14 +96,14 @@ int 等待其一(int 甲, int 乙, int 毫秒) {
 // data) and sends the text, one byte per interval when one is given; 沉默
 // reads the request and never answers; 即关 closes as soon as it accepts;
 // 无尽 sends the text and then a body that never ends, until the client
-// closes.
+// closes, or until it has sent 正文字节.
 // Every wait is bounded; the destructor stops the thread and waits for it.
 class 单次服务器 {
  public:
   enum 做法 { 应答, 沉默, 即关, 无尽 };
 
-  explicit 单次服务器(std::string 应答文本, 做法 行为 = 应答, int 逐字节间隔毫秒 = 0)
-      : 应答文本_(std::move(应答文本)), 行为_(行为), 间隔_(逐字节间隔毫秒) {
+  explicit 单次服务器(std::string 应答文本, 做法 行为 = 应答, int 逐字节间隔毫秒 = 0, uint64_t 正文字节 = UINT64_MAX)
+      : 应答文本_(std::move(应答文本)), 行为_(行为), 间隔_(逐字节间隔毫秒), 正文字节_(正文字节) {
     sockaddr_in 地址{};
     地址.sin_family = AF_INET;
     地址.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -181,16 +182,19 @@ class 单次服务器 {
   // Each wait for room is bounded; a client that closes ends the sending.
   void 无尽发送(int 客户) {
     std::string 块(1 << 16, 'x');
-    for (;;) {
+    for (uint64_t 余下 = 正文字节_; 余下 > 0;) {
       pollfd 项[2] = {{客户, POLLOUT, 0}, {停止_[0], POLLIN, 0}};
       if (poll(项, 2, 10000) <= 0 || 项[1].revents) return;
-      if (send(客户, 块.data(), 块.size(), MSG_DONTWAIT) < 0 && errno != EAGAIN) return;
+      ssize_t n = send(客户, 块.data(), std::min<uint64_t>(块.size(), 余下), MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN) return;
+      if (n > 0) 余下 -= static_cast<uint64_t>(n);
     }
   }
 
   std::string 应答文本_;
   做法 行为_;
   int 间隔_;
+  uint64_t 正文字节_;
   int 监听端_ = -1;
   int 停止_[2] = {-1, -1};
   int64_t 端口_ = 0;
@@ -609,6 +613,91 @@ TEST(超文本传输协议, 无尽的正文在最大堆处引发异常) {
               "描述符已关闭 为零 内存有界\n$");
   unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
   unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+// The longest body a response kept across a collection at a maximum heap
+// of 最大兆 MiB may have, the collector asking that 1/32 of the block stay
+// free below its threshold (90 % of the block) afterwards. Only the body's
+// string counts here; the rest of what the program holds comes on top.
+uint64_t 最大堆留得下的正文字节(uint64_t 最大兆) {
+  uint64_t 槽数 = 最大兆 << 16;
+  uint64_t 存活上限 = static_cast<uint64_t>(static_cast<double>(槽数) * 90 / 100) - 槽数 / 32;
+  return (存活上限 - 1) * 16 - 1;
+}
+
+// A GET of a body of n bytes: "引发：" and the exception's text, or, when
+// the response comes back, "返回" once the program has kept it across two
+// collections, dropped it and collected again ("长度不对" when the body came
+// short). Run in a fresh process, with 测试根(0) registered.
+std::string 获取并照常回收(uint64_t n) {
+  单次服务器 服务器("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(n) + "\r\n\r\n", 单次服务器::无尽, 0, n);
+  结局 r = 尝试应用(超::获取, {串(服务器.网址())});
+  if (r.抛出) return "引发：" + 文本(r.值);
+  测试根(0) = r.值;
+  锦码_强制垃圾回收();
+  锦码_强制垃圾回收();
+  bool 完整 = 串长(元素(测试根(0), 3)) == n;
+  测试根(0) = 空值();
+  锦码_强制垃圾回收();
+  return 完整 ? "返回" : "长度不对";
+}
+
+// Bodies from below that bound up to the maximum heap itself: each is either
+// returned, and the program keeps it across two collections, drops it and
+// collects again, or the request raises the exception that names the limit;
+// none ends the run. A body 1 MiB below the bound is returned, one past it is
+// caught.
+void 检查近最大堆的正文(uint64_t 最大兆, const char* 初始兆, std::vector<uint64_t> 兆数们) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_GC_INITIAL_HEAP_SIZE_MB", 初始兆, 1);
+  setenv("QL_GC_MAX_HEAP_SIZE_MB", std::to_string(最大兆).c_str(), 1);
+  const uint64_t 兆 = 1 << 20, 界限 = 最大堆留得下的正文字节(最大兆);
+  std::vector<uint64_t> 大小们 = {界限 - 兆, 界限 + 1};
+  for (uint64_t n : 兆数们) 大小们.push_back(n * 兆);
+  const std::string 消息 = "响应过大，主堆放不下：主堆已达最大堆大小 " + std::to_string(最大兆) +
+                           "\\.00 MB；设置 QL_GC_MAX_HEAP_SIZE_MB 可以调高";
+  std::string 期望;
+  for (uint64_t n : 大小们)
+    期望 += std::to_string(n) + (n < 界限   ? " 返回\n"
+                                 : n > 界限 ? " 引发：" + 消息 + "\n"
+                                            : " (返回|引发：" + 消息 + ")\n");
+  auto 检查 = [&] {
+    alarm(120);
+    测试根(0);
+    for (uint64_t n : 大小们)
+      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(n), 获取并照常回收(n).c_str());
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "MB\n" + 期望 + "$");
+  unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
+  unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+TEST(超文本传输协议, 近六十四兆最大堆的正文或返回或引发异常) {
+  检查近最大堆的正文(64, "16", {48, 50, 52, 54, 55, 56, 57, 58, 60, 62, 63, 64});
+}
+
+TEST(超文本传输协议, 近五百一十二兆最大堆的正文或返回或引发异常) {
+  检查近最大堆的正文(512, "256", {480, 510, 511, 512});
+}
+
+// Under an address-space limit of 1 GiB, bodies of 300 and 360 MiB are
+// returned, and the program keeps each across collections and collects
+// again once it has dropped it: the block grows within the share of address
+// space start-up found for it.
+TEST(超文本传输协议, 地址空间受限时大正文返回且程序照常回收) {
+  if (const char* 原因 = 地址空间受限无从测试的原因()) GTEST_SKIP() << 原因;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  setenv("QL_TEST_ADDRESS_SPACE_MB", "1024", 1);
+  auto 检查 = [] {
+    alarm(120);
+    测试根(0);
+    for (uint64_t 兆 : {300, 360})
+      fprintf(stderr, "%llu %s\n", static_cast<unsigned long long>(兆), 获取并照常回收(兆 << 20).c_str());
+    exit(0);
+  };
+  EXPECT_EXIT(检查(), testing::ExitedWithCode(0), "^300 返回\n360 返回\n$");
+  unsetenv("QL_TEST_ADDRESS_SPACE_MB");
 }
 
 // Under the default maximum heap the same body passes the string limit

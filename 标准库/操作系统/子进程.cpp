@@ -1,13 +1,14 @@
 // 标准库/操作系统/子进程: running outside programs.
 //
 // The four ways of running forward to one runtime service each, with the
-// argument list turned into the array form natively. The two checked runs
-// echo the command, capture its output and raise a ready-made report when
-// it fails.
+// argument list turned into the array form natively; an output the heap
+// cannot hold is an exception. The two checked runs echo the command,
+// capture its output and raise a ready-made report when it fails.
 #include "子进程.h"
 
 #include <cstdio>
 
+#include "运行时支持库/服务/堆上读入.h"
 #include "运行时支持库/服务/子进程.h"
 #include "运行时支持库/服务/控制台.h"
 #include "运行时支持库/服务/字符串.h"
@@ -17,6 +18,11 @@ namespace 标准库::操作系统::子进程 {
 static 锦码值 获取输出服务(锦码值 命令, 锦码值 参数) {
   return 锦码_同步运行子进程并获取输出(命令, 锦码_列转数组形式(参数));
 }
+// An output too large for the heap is an exception, so the program decides;
+// its text is that of an output past the string limit, with the heap's
+// limit and the setting that raises it.
+static bool 放不下(锦码值 输出) { return 种类(输出) == 空值类; }
+static 锦码值 放不下消息() { return 锦码_主堆放不下消息("字节串长度超过运行时上限"); }
 static 锦码值 运行服务(锦码值 命令, 锦码值 参数) { return 锦码_同步运行子进程(命令, 锦码_列转数组形式(参数)); }
 static 锦码值 运行并传递输出服务(锦码值 命令, 锦码值 参数) {
   return 锦码_同步运行子进程并传递输出(命令, 锦码_列转数组形式(参数));
@@ -43,12 +49,23 @@ static 锦码值 错误文字(锦码值 标题, 锦码值 命令, 锦码值 参�
 // ---------------------------------------------------------------------------
 // Checked runs
 // ---------------------------------------------------------------------------
+static 跳转 获取输出体(锦码帧<2> 帧) {
+  锦码体开始(实参名(命令, 参数), 局部名());
+  {
+    锦码值 输出 = 获取输出服务(实参(命令), 实参(参数));
+    if (放不下(输出)) 抛出事故(放不下消息());
+    返回(输出);
+  }
+  锦码体结束;
+}
+
 // The output triple is (succeeded, standard output, standard error).
 static 跳转 成功运行并打印结果体(锦码帧<2> 帧) {
   锦码体开始(实参名(命令, 参数), 局部名(参数文字, 输出));
   局部(参数文字) = 锦码_以分隔符拼接(静态串(" "), 实参(参数));
   标准错误打印各段({实参(命令), 静态串(" "), 局部(参数文字), 静态串("  ")});
   局部(输出) = 获取输出服务(实参(命令), 实参(参数));
+  if (放不下(局部(输出))) 抛出事故(放不下消息());
   标准错误打印各段({静态串("标准输出："), 元素(局部(输出), 1)});
   标准错误打印各段({静态串("错误输出："), 元素(局部(输出), 2)});
   if (真(元素(局部(输出), 0))) 返回(无标签爻值(true));
@@ -60,6 +77,7 @@ static 跳转 成功运行体(锦码帧<2> 帧) {
   锦码体开始(实参名(命令, 参数), 局部名(参数文字, 输出));
   局部(参数文字) = 锦码_以分隔符拼接(静态串(" "), 实参(参数));
   局部(输出) = 获取输出服务(实参(命令), 实参(参数));
+  if (放不下(局部(输出))) 抛出事故(放不下消息());
   if (真(元素(局部(输出), 0))) 返回(无标签爻值(true));
   抛出事故(错误文字(静态串("命令执行失败：\n"), 实参(命令), 局部(参数文字), 元素(局部(输出), 1), 元素(局部(输出), 2)));
   锦码体结束;

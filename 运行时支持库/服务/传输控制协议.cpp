@@ -348,6 +348,10 @@ static bool 找出分界(堆上读入* 读入, std::string_view 分界, uint64_t
       }
       找分界 = 种类(结果.前段) == 空值类;
     } else if (k == 0) {
+      if (!留得下串({读入.长度})) {
+        结果.结局 = 读至关闭结果::主堆已满;
+        break;
+      }
       结果.文本 = 封存读入(&读入);
       return 结果;
     } else if (失败状态(errno) != 传输状态::暂需等待 && errno != EINTR) {

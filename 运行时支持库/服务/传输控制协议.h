@@ -88,5 +88,7 @@ struct 读至关闭结果 {
 // (-1: no limit) each time nothing has arrived. With a marker, the text
 // before its first occurrence becomes 前段, and 文本 what follows it.
 // Allocates the strings only, so a failure leaves nothing behind; a text
-// past the string limit or beyond what the heap can hold ends the reading.
+// past the string limit or beyond what the heap can hold ends the reading,
+// and one that arrived whole but would leave the program too little room
+// at the next collection (留得下串, 堆上读入.h) is given up.
 读至关闭结果 锦码_传输控制协议_读至关闭(锦码值 描述符, 锦码值 超时, std::string_view 分界);

@@ -2,6 +2,7 @@
 #include "堆上读入.h"
 
 #include <cstring>
+#include <string>
 
 // A string that has filled its first room is taken to be large: from there
 // the helper keeps the room 预填距离 ahead of the reads faulted in (so at
@@ -76,4 +77,17 @@ void 撤销读入(堆上读入* 读入) {
   停止预填(&读入->预填);
   锦码_清零堆区(读入->字节, 读入->长度);
   读入->长度 = 0;
+}
+
+bool 留得下串(std::initializer_list<uint64_t> 长度们, uint64_t 另有槽数) {
+  uint64_t 槽数 = 另有槽数;
+  for (uint64_t 长度 : 长度们) 槽数 += 堆串槽数(长度 + 1);
+  return 锦码_留得下结果(槽数);
+}
+
+锦码值 锦码_主堆放不下消息(const char* 开头) {
+  char 说明[256];
+  锦码_写堆上限说明(说明, sizeof 说明);
+  std::string 消息 = std::string(开头) + "：" + 说明;
+  return 新堆串(消息.data(), 消息.size());
 }

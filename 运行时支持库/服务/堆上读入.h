@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "锦码.h"
 #include "页面预填.h"
@@ -49,3 +50,14 @@ bool 封存读入前段(堆上读入* 读入, uint64_t 个数, uint64_t 余下�
 // Gives the bytes up: the room reads as zero again, and the memory of its
 // whole pages goes back to the system.
 void 撤销读入(堆上读入* 读入);
+
+// Whether strings of these lengths and 另有槽数 more slots, handed over
+// together, leave the program room at the next collection (锦码_留得下结果,
+// 堆.h). A reader that reads into the heap, in place or not, asks before it
+// hands its result over; when they do not, it gives the bytes up and its
+// caller raises an exception with 锦码_主堆放不下消息, as for a result
+// beyond the room the heap can make.
+bool 留得下串(std::initializer_list<uint64_t> 长度们, uint64_t 另有槽数 = 0);
+// The exception's text: 开头, "：" and the limit reached with the setting
+// that raises it.
+锦码值 锦码_主堆放不下消息(const char* 开头);

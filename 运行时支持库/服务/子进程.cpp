@@ -277,21 +277,22 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
   return 错误;
 }
 
-// An output the runtime cannot hold: reading stopped (the child, its pipes
+// An output past the string limit: reading stopped (the child, its pipes
 // closed, has been waited for), and the report names the command.
-[[noreturn]] static void 报告输出放不下(锦码值 命令, int 错误, const 捕获去处 去处[2]) {
-  if (错误 == 主堆已满) {
-    fprintf(stderr, "子进程的输出放不进主堆（标准输出 %llu 字节，错误输出 %llu 字节），已停止读取： %s\n",
-            static_cast<unsigned long long>(去处[0].读入.长度), static_cast<unsigned long long>(去处[1].读入.长度),
-            串字节(命令));
-    free(去处[1].读入.字节);
-    锦码_堆空间用尽();
-  }
+[[noreturn]] static void 报告输出过长(锦码值 命令, const 捕获去处 去处[2]) {
   fprintf(stderr, "子进程的%s超过字节串长度上限 %llu 字节，已停止读取： %s\n",
           去处[0].读入.长度 > 字节串长度上限 ? "标准输出" : "错误输出", static_cast<unsigned long long>(字节串长度上限),
           串字节(命令));
   free(去处[1].读入.字节);
   报错并中止("字节串长度超过运行时上限");
+}
+
+// Whether the heap makes room for the triple, the standard output already
+// in place at the allocation pointer, and leaves the program room with it.
+static bool 放得下输出(const 捕获去处 去处[2]) {
+  uint64_t 槽数 = 堆串槽数(去处[0].读入.长度 + 1) + 堆串槽数(去处[1].读入.长度 + 1) + 3;
+  return (锦码_放得下(锦码_当前分配指针, 槽数) || 锦码_尝试扩展当前堆(槽数)) &&
+         留得下串({去处[0].读入.长度, 去处[1].读入.长度}, 3);
 }
 
 锦码值 锦码_同步运行子进程并获取输出(锦码值 命令, 锦码值 参数数组) {
@@ -320,14 +321,18 @@ static int 捕获输出(int 端[2], 捕获去处 去处[2]) {
   停止读入预填(&去处[0].读入);
   int 状态 = 0;
   int 等待错误 = 等待子进程(进程, &状态);
-  if (循环错误 < 0) 报告输出放不下(命令, 循环错误, 去处);
-  if (循环错误 || 等待错误) {
-    fprintf(stderr, "子进程输入输出失败： %s\n", strerror(循环错误 ? 循环错误 : 等待错误));
+  if (循环错误 == 输出过长) 报告输出过长(命令, 去处);
+  if (循环错误 > 0 || 等待错误) {
+    fprintf(stderr, "子进程输入输出失败： %s\n", strerror(循环错误 > 0 ? 循环错误 : 等待错误));
     free(去处[1].读入.字节);
     报错并中止("子进程执行失败");
   }
+  if (循环错误 == 主堆已满 || !放得下输出(去处)) {
+    撤销读入(&去处[0].读入);
+    free(去处[1].读入.字节);
+    return 空值();
+  }
   锦码值 标准输出 = 封存读入(&去处[0].读入);
-  if (!锦码_腾出堆串空间(去处[1].读入.长度)) 报告输出放不下(命令, 主堆已满, 去处);
   锦码值 标准错误 = 新堆串(去处[1].读入.字节, 去处[1].读入.长度);
   free(去处[1].读入.字节);
   return 新元组({爻值(正常退出且为零(状态)), 标准输出, 标准错误});

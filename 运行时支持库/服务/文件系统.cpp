@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "堆上读入.h"
+
 static const char* 路径字节(锦码值 路径) { return 串字节(路径); }
 
 [[noreturn]] static void 报路径错并中止(const char* 格式, const char* 路径, const char* 消息) {
@@ -63,12 +65,20 @@ static char* 读到文件尾(FILE* 文件, uint64_t* 长度) {
   return 区;
 }
 
+// Whether the heap makes room for a file's content and leaves the program
+// room with it (留得下串, 堆上读入.h).
+static bool 放得下文件(uint64_t 长度) { return 锦码_腾出堆串空间(长度) && 留得下串({长度}); }
+
 锦码值 锦码_同步读取文件(锦码值 路径) {
   FILE* 文件 = fopen(路径字节(路径), "rb");
   if (!文件) 报路径错并中止("无法打开文件：%s\n", 路径字节(路径), "读取文件失败");
   uint64_t 长度;
   char* 区 = 读到文件尾(文件, &长度);
   fclose(文件);
+  if (!放得下文件(长度)) {
+    free(区);
+    return 空值();
+  }
   锦码值 文本 = 新堆串(区, 长度);
   free(区);
   return 文本;
@@ -91,6 +101,11 @@ static char* 读到文件尾(FILE* 文件, uint64_t* 长度) {
     报错并中止("读取文件字节串时无法回到文件开头");
   }
   uint64_t 大小 = static_cast<uint64_t>(位置);
+  if (大小 > 字节串长度上限) 报错并中止("字节串长度超过运行时上限");
+  if (!放得下文件(大小)) {
+    fclose(文件);
+    return 空值();
+  }
   锦码值 数据 = 新堆串(大小);
   for (uint64_t 已读 = 0; 已读 < 大小;) {
     size_t n = fread(串字节(数据) + 已读, 1, 大小 - 已读, 文件);

@@ -3,6 +3,10 @@
 #pragma once
 #include "锦码.h"
 
+// The two reads give null when the content does not fit the heap, or
+// would leave the program too little room at the next collection
+// (留得下串, 堆上读入.h); the caller raises an exception
+// (锦码_主堆放不下消息).
 锦码值 锦码_同步读取文件(锦码值 路径);
 锦码值 锦码_同步删除文件(锦码值 路径);
 锦码值 锦码_同步写入文件(锦码值 路径, 锦码值 文本);

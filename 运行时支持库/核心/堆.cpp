@@ -113,14 +113,17 @@ static uint64_t 块字节(uint64_t 槽数) { return 按页取整(槽数 * 槽字
 // A copying collection needs a second block, so the address space is
 // shared out in pairs: when two whole maximum heaps do not fit (an
 // address-space limit, a maximum beyond the machine's), each block gets its
-// size plus a quarter of what is left beyond two of them, and the remaining
-// half of that stays free for the stack and the allocator. 全部 is what
-// two whole blocks and the rest need, which the system has just refused.
+// size plus three eighths of what is left beyond two of them, and the
+// remaining quarter of that stays free for the stack and the allocator. A
+// block never grows past its share, and there it must hold the program's
+// live data with the room the full-heap rule asks for, so the blocks take
+// the larger part. 全部 is what two whole blocks and the rest need, which
+// the system has just refused.
 // Returns whether two blocks fit at all.
 static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
   uint64_t 可得 = 最多以下可预留字节(块, 全部);
   if (可得 >= 2 * 块)
-    每块预留字节 = 按页取整(块 + (可得 - 2 * 块) / 4);
+    每块预留字节 = 按页取整(块 + (可得 - 2 * 块) / 8 * 3);
   else
     每块预留字节 = 块;
   return 可得 >= 2 * 块;
@@ -192,6 +195,12 @@ static 堆块 当前块;
 // collections.
 static 堆块 备用块;
 static uint64_t 备用块待清字节;
+
+// The most slots a block may have where start-up found less address space
+// than two maximum heaps need: the smaller of the two blocks' reservations,
+// so that every collection finds its new block in the spare's. No bound
+// where the system granted both.
+static uint64_t 系统所限槽数 = UINT64_MAX;
 static bool 留驻为备用(uint64_t 已用字节) { return 已用字节 <= 留驻上限字节; }
 
 // Replaces the pages from 从 to 到 of a block with fresh zero-filled ones in
@@ -260,9 +269,9 @@ static 堆块 取得堆块(uint64_t 槽数) {
 
 static uint64_t 槽数之差(const 锦码值* 从, const 锦码值* 到) { return static_cast<uint64_t>(到 - 从); }
 
-static 锦码值* 阈值位置(锦码值* 开始, uint64_t 槽数) {
-  return 开始 + static_cast<uint64_t>(static_cast<double>(槽数) * 90 / 100);
-}
+static uint64_t 阈值槽数(uint64_t 槽数) { return static_cast<uint64_t>(static_cast<double>(槽数) * 90 / 100); }
+
+static 锦码值* 阈值位置(锦码值* 开始, uint64_t 槽数) { return 开始 + 阈值槽数(槽数); }
 
 // The usual case, in one mapping instead of a probe and a mapping for each
 // block: both blocks reserve the maximum heap size, side by side, in a
@@ -286,6 +295,9 @@ static void 预留受限的块(uint64_t 块, uint64_t 全部) {
   bool 成对 = 定下每块预留(块, 全部);
   当前块 = 预留堆块(块);
   if (当前块.开始 && 成对) 备用块 = 预留堆块(块);
+  系统所限槽数 = 槽数之差(当前块.开始, 当前块.预留结束);
+  if (备用块.开始 && 槽数之差(备用块.开始, 备用块.预留结束) < 系统所限槽数)
+    系统所限槽数 = 槽数之差(备用块.开始, 备用块.预留结束);
 }
 
 bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
@@ -489,16 +501,51 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
 // every further collection copies that much to win under 3 %: more than 28
 // slots copied for each slot the program gets, and at the threshold itself
 // a collection at every call. The run would spend all its time collecting
-// and stop at the same limit anyway, only minutes later; it stops now.
+// and stop at the same limit anyway, only minutes later; it stops now. A
+// block at the system's share of address space cannot grow either.
 static constexpr uint64_t 最少余地分之一 = 32;
 
+// The largest block a collection may make: the maximum heap size within
+// the system's share, and never less than the current block (blocks do not
+// shrink).
+static uint64_t 块槽数上限() {
+  uint64_t 上限 = 最大堆大小 < 系统所限槽数 ? 最大堆大小 : 系统所限槽数;
+  uint64_t 现有 = 槽数之差(当前堆, 锦码_当前堆结束);
+  return 上限 > 现有 ? 上限 : 现有;
+}
+
+// What a block of 块槽数 with 存活槽数 live leaves the program below its
+// threshold.
+static uint64_t 回收后余地(uint64_t 存活槽数, uint64_t 块槽数) {
+  uint64_t 阈值 = 阈值槽数(块槽数);
+  return 存活槽数 < 阈值 ? 阈值 - 存活槽数 : 0;
+}
+
+static bool 余地足够(uint64_t 存活槽数, uint64_t 块槽数) {
+  return 回收后余地(存活槽数, 块槽数) >= 块槽数 / 最少余地分之一;
+}
+
 static void 确认回收后仍有余地(锦码值* 分配指针) {
-  uint64_t 块槽数 = 槽数之差(当前堆, 锦码_当前堆结束);
-  uint64_t 余地 = 分配指针 < 锦码_当前堆垃圾回收阈值 ? 槽数之差(分配指针, 锦码_当前堆垃圾回收阈值) : 0;
-  if (余地 >= 块槽数 / 最少余地分之一) return;
-  fprintf(stderr, "垃圾回收后主堆仍有 %.2f MB 存活，距下次回收只余 %.2f MB，回收已腾不出空间\n",
-          兆字节数(槽数之差(当前堆, 分配指针)), 兆字节数(余地));
+  uint64_t 存活 = 槽数之差(当前堆, 分配指针);
+  if (余地足够(存活, 槽数之差(当前堆, 锦码_当前堆结束))) return;
+  fprintf(stderr, "垃圾回收后主堆仍有 %.2f MB 存活，距下次回收只余 %.2f MB，回收已腾不出空间\n", 兆字节数(存活),
+          兆字节数(回收后余地(存活, 槽数之差(当前堆, 锦码_当前堆结束))));
   锦码_堆空间用尽();
+}
+
+// What was live when the last collection ended (nothing before the first).
+static uint64_t 上次存活槽数;
+
+// The rule above, asked before a result exists: besides it, the next
+// collection is taken to find live what the last one left, what the program
+// holds from one collection to the next. What was allocated since is not
+// counted, garbage or not: counted, the garbage of a program that reads
+// one file after another would refuse a file that fits once it is
+// collected. So a result that comes within the program's newer data of the
+// limit (before the first collection, the few KiB start-up leaves) still
+// meets the stop, which that data then shares.
+bool 锦码_留得下结果(uint64_t 结果槽数) {
+  return 结果槽数 <= UINT64_MAX - 上次存活槽数 && 余地足够(上次存活槽数 + 结果槽数, 块槽数上限());
 }
 
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) {
@@ -519,7 +566,8 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
     新大小 = 旧大小 * 2;
     应扩展堆 = false;
   }
-  if (新大小 > 最大堆大小) 新大小 = 最大堆大小 > 旧大小 ? 最大堆大小 : 旧大小;
+  uint64_t 上限 = 块槽数上限();
+  if (新大小 > 上限) 新大小 = 上限;
   堆块 块 = 取得堆块(新大小);
   if (!块.开始) {
     fprintf(stderr, "系统给不出 %.2f MB 地址空间作新的主堆块；放宽进程地址空间上限（ulimit -v）可以解决\n",
@@ -562,6 +610,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   新堆结束 = nullptr;
 
   if (static_cast<double>(a - 当前堆) / static_cast<double>(新大小) > 0.45) 应扩展堆 = true;
-  if (新大小 >= 最大堆大小) 确认回收后仍有余地(a);
+  上次存活槽数 = 槽数之差(当前堆, a);
+  if (新大小 >= 上限) 确认回收后仍有余地(a);
   锦码_栈指针 = 被调帧;
 }

@@ -55,6 +55,14 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数);
 // That limit and setting as the stop names them, in one line without its
 // newline; snprintf's count.
 int 锦码_写堆上限说明(char* 缓冲, size_t 大小);
+// Whether a result of 槽数 slots, once handed over and kept beside what the
+// last collection left live, leaves the program room at the next one:
+// false when that collection, with the block as large as it can grow,
+// would stop the run for too little room left (as it does a program whose
+// own live data fills the heap). A service that reads outside data into
+// the heap asks before it hands the data over and gives it up instead, as
+// it does a result beyond the room it can make.
+bool 锦码_留得下结果(uint64_t 槽数);
 
 // Whether n more slots fit below the block's end. A size the compiler knows
 // (a constructor's fields, a closure's captures) is small, so the object's
