@@ -8,6 +8,7 @@
 //   #define 标准库_数据结构_多态列_各定义(项)
 //     项(列长度, 定义函数<长度体>)            a closure; curried by the body's arity
 //     项(串合并, 定义服务<&锦码_字符串拼接>)   forwards to a runtime service
+//     项(解析, 定义成败<&解析做>)             forwards to one that can fail (锦码成败)
 //     项(路径分隔符, 定义常量(静态串("/")))
 //     项(回车, 定义求值<回车体>)              the body's result, run once with null
 //     项(串组合并, 定义别名(&串合并))         the value of an earlier slot
@@ -30,10 +31,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
-#include "模块内部.h"
+#include "柯里化.h"
 #include "调用.h"
+#include "调用协议.h"
+#include "锦码值.h"
 
 enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制, 同体 };
 
@@ -73,7 +77,7 @@ static_assert(sizeof(锦码定义) == 40);
 template <auto 服务>
 锦码值 新服务函数() {
   constexpr 锦码柯里入口 入口 = 锦码_服务柯里入口<服务>();
-  return 锦码_新柯里闭包<入口.入口, 入口.直接入口, 入口.实参数>();
+  return 锦码_闭包制造::造柯里<入口.入口, 入口.直接入口, 入口.实参数>();
 }
 
 // The services behind constructor functions of one, two and three fields.
@@ -106,6 +110,14 @@ template <auto 服务>
 constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
   return 锦码_定义柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
 }
+// A function whose work is a service that can fail: it returns the
+// service's value or raises its message.
+template <auto 服务>
+constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽) {
+  static_assert(std::is_same_v<typename 锦码_服务元数<decltype(服务)>::结果类型, 锦码成败>,
+                "定义成败 forwards to a service that returns 锦码成败");
+  return 定义服务<服务>(名字, 槽);
+}
 template <auto 体>
 constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
   static_assert(锦码_体元数<体> == 1, "an evaluated definition's body takes the null value");
@@ -134,9 +146,9 @@ constexpr 锦码_读槽做法 定义同体(const 锦码值* 源) { return {定�
 // A fresh closure of a body, curried by its arity, for closures made outside
 // a definition table (tests, benchmarks, bodies that hand out functions).
 template <auto 体>
-inline 锦码值 新函数() {
+锦码值 新函数() {
   constexpr 锦码柯里入口 入口 = 锦码_体柯里入口<体>();
-  return 锦码_新柯里闭包<入口.入口, 入口.直接入口, 入口.实参数>();
+  return 锦码_闭包制造::造柯里<入口.入口, 入口.直接入口, 入口.实参数>();
 }
 
 // ---------------------------------------------------------------------------
