@@ -45,40 +45,10 @@ static constexpr int64_t 默认端口 = 80;
 // ---------------------------------------------------------------------------
 // Definitions computed in one go: the value, or the message to raise
 // ---------------------------------------------------------------------------
-struct 成败 {
-  锦码值 值;  // the result, or the exception's message
-  bool 失败;
-};
-static 成败 成(锦码值 值) { return {值, false}; }
-static 成败 败(锦码值 消息) { return {消息, true}; }
+using 成败 = 锦码成败;
+static 成败 成(锦码值 值) { return 成功(值); }
+static 成败 败(锦码值 消息) { return 失败(消息); }
 static 成败 败(const char* 消息) { return 败(静态串(消息, strlen(消息))); }
-
-template <typename 做法类型>
-struct 做法元数;
-template <typename... 实参类型>
-struct 做法元数<成败 (*)(实参类型...)> {
-  static constexpr int 值 = sizeof...(实参类型);
-};
-
-// The body of a definition whose work is the C++ function 做法 over its
-// arguments: it returns the value or raises the message.
-template <auto 做法>
-static 跳转 成败体(锦码值* 帧) {
-  锦码_检查入口序数(帧);
-  成败 结局 = [帧]<size_t... 序>(std::index_sequence<序...>) {
-    constexpr size_t n = sizeof...(序);
-    return 做法((序 + 1 < n ? 元素(帧[闭包槽], 序 + 1) : 帧[实参槽])...);
-  }
-  (std::make_index_sequence<做法元数<decltype(做法)>::值>());
-  if (结局.失败) 抛出事故(结局.值);
-  返回(结局.值);
-}
-
-template <auto 做法>
-constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽) {
-  constexpr int n = 做法元数<decltype(做法)>::值;
-  return 锦码_定义柯里函数(名字, 槽, {锦码_柯里化<&成败体<做法>, n>(), nullptr, n});
-}
 
 // ---------------------------------------------------------------------------
 // Texts
