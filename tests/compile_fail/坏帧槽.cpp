@@ -88,8 +88,15 @@ static 跳转 成对体(锦码帧<1> 帧);  // declared with another arity than 
 }
 
 static 锦码值 原样服务(锦码值 值) { return 值; }
+#if 坏例 == 18
+// A row of code made by hand: the entry of a two-argument body as a function
+// of one.
+constexpr 锦码定义 原始行(const char* 名字, 锦码值* 槽) { return {名字, 槽, 定义做法::函数, 锦码_进入<成对体>}; }
+#endif
 #if 坏例 == 11
 #define 坏帧槽_各定义(项) 项(成对, 定义函数<成对体>) 项(加数, 定义函数<加数体>)  // a definition that captures
+#elif 坏例 == 18
+#define 坏帧槽_各定义(项) 项(成对, 定义函数<成对体>) 项(原样, 原始行)
 #elif 坏例 == 17
 #define 坏帧槽_各定义(项) 项(成对, 定义函数<成对体>) 项(原样, 定义成败<&原样服务>)  // a service that cannot fail
 #else

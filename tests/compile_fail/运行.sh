@@ -57,6 +57,7 @@ expect_rejected "syntax code" <<'CASES'
 15|is private|private member
 16|supplies exactly the body's arguments
 17|forwards to a service that returns
+18|is private|private constructor
 CASES
 # A scalar local may legally be jumped past uninitialised; the compilers'
 # flow analysis still sees the resume path read it unset: clang's

@@ -45,6 +45,14 @@ enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制, 同体 };
 // every start, copying each page of the tables on the way: what one kind of
 // row needs shares its place with what another needs, which keeps a row to
 // 40 bytes (the tables to about half the pages they would take otherwise).
+struct 锦码定义;
+template <auto 体>
+constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽);
+template <auto 服务>
+constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽);
+template <auto 体>
+constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽);
+
 struct 锦码定义 {
   const char* 名字;
   锦码值* 槽;
@@ -64,12 +72,27 @@ struct 锦码定义 {
 
   constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 锦码值 值)
       : 名字(名), 槽(所填槽), 常量载荷(值.载荷), 常量标签(值.标签), 做法(定义做法::常量), 实参数(0) {}
-  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, 函数体 所行体, 函数体 直接 = nullptr, int 元数 = 1)
-      : 名字(名), 槽(所填槽), 体(所行体), 直接入口(直接), 做法(法), 实参数(static_cast<uint8_t>(元数)) {}
   constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, const 锦码值* 所读槽)
       : 名字(名), 槽(所填槽), 体(nullptr), 源(所读槽), 做法(法), 实参数(0) {}
 
   constexpr 锦码值 常量值() const { return {常量载荷, 常量标签}; }
+
+ private:
+  // A row of code is made only by the rows that check the body or service
+  // behind it (定义函数, 定义服务, 定义求值): an entry of a raw body, or of a
+  // body whose arity the row does not know, would read past its frame.
+  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, 函数体 所行体, 函数体 直接 = nullptr, int 元数 = 1)
+      : 名字(名), 槽(所填槽), 体(所行体), 直接入口(直接), 做法(法), 实参数(static_cast<uint8_t>(元数)) {}
+  static constexpr 锦码定义 柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
+    return {名字, 槽, 定义做法::函数, 入口.入口, 入口.直接入口, 入口.实参数};
+  }
+
+  template <auto 体>
+  friend constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽);
+  template <auto 服务>
+  friend constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽);
+  template <auto 体>
+  friend constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽);
 };
 static_assert(sizeof(锦码定义) == 40);
 
@@ -99,16 +122,13 @@ template <uint64_t 序号>
 // ---------------------------------------------------------------------------
 // Rows are constants: a module's table is static data, made by no code at
 // start-up. Each 做法 is called with the row's name and slot.
-constexpr 锦码定义 锦码_定义柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
-  return {名字, 槽, 定义做法::函数, 入口.入口, 入口.直接入口, 入口.实参数};
-}
 template <auto 体>
 constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
-  return 锦码_定义柯里函数(名字, 槽, 锦码_体柯里入口<体>());
+  return 锦码定义::柯里函数(名字, 槽, 锦码_体柯里入口<体>());
 }
 template <auto 服务>
 constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
-  return 锦码_定义柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
+  return 锦码定义::柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
 }
 // A function whose work is a service that can fail: it returns the
 // service's value or raises its message.
