@@ -103,6 +103,51 @@ TEST(调用, 百万次两参尾调用不增长栈) {
   }
 }
 
+// Bodies called by their names, with no function value: a count down by a
+// tail call of itself per step, a call whose callee collects first, and a
+// one-argument body whose 本闭包() is then its own static closure.
+锦码体(以名倒数体, 实参名(剩余, 累积), 局部名())
+  记下帧(帧.槽);
+  if (整数(实参(剩余)) == 0) 返回(实参(累积));
+  尾调用体(以名倒数体, 整数值(整数(实参(剩余)) - 1), 整数值(整数(实参(累积)) + 1));
+锦码体结束
+
+锦码体(相减体, 实参名(被减数, 减数), 局部名())
+  返回(整数值(整数(实参(被减数)) - 整数(实参(减数))));
+锦码体结束
+
+锦码体(回收中以名调用体, 实参名(文), 局部名(保留))
+  局部(保留) = 新元组({实参(文)});
+  锦码_下次调用时回收();
+  调用体(相减体, 整数值(7), 整数值(2));
+  返回(新元组({局部(保留), 结果()}));
+锦码体结束
+
+锦码体(交出本闭包体, 实参名(无), 局部名())
+  返回(本闭包());
+锦码体结束
+
+锦码体(以名取本闭包体, 实参名(无), 局部名())
+  调用体(交出本闭包体, 空值());
+  尾调用(结果(), 空值());
+锦码体结束
+
+TEST(调用, 以名调用的体) {
+  最高帧 = 锦码_栈开始;
+  最低帧 = 锦码_栈结束;
+  EXPECT_EQ(整数(应用(新函数<以名倒数体>(), {整数值(1000000), 整数值(5)})), 1000005);
+  EXPECT_EQ(最高帧, 最低帧);
+
+  uint64_t 回收前 = 锦码_垃圾回收次数();
+  锦码值 r = 应用(新闭包<回收中以名调用体>(), {串("留下")});
+  EXPECT_GT(锦码_垃圾回收次数(), 回收前);
+  EXPECT_EQ(文本(元素(元素(r, 0), 0)), "留下");
+  EXPECT_EQ(整数(元素(r, 1)), 5);
+
+  锦码值 本闭包值 = 应用(新闭包<以名取本闭包体>(), {空值()});
+  EXPECT_EQ(闭包代码(本闭包值), 闭包代码(新闭包<交出本闭包体>()));
+}
+
 // One call site of two arguments meeting functions of every kind in turn:
 // it must follow each, never the one it saw before. (The one-at-a-time
 // closure is the countdown above: seven steps counted onto three.)
