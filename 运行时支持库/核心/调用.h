@@ -114,17 +114,18 @@ consteval int 锦码_名单长(const char* 名单) {
 // the switch picks among the resume states.
 #define 锦码体(名, 实参名单, 局部名单, ...) static 锦码_体头(名, 实参名单, 局部名单 __VA_OPT__(, ) __VA_ARGS__)
 #define 锦码公开体(名, 实参名单, 局部名单, ...) 锦码_体头(名, 实参名单, 局部名单 __VA_OPT__(, ) __VA_ARGS__)
-#define 锦码_体头(名, 实参名单, 局部名单, ...)                                       \
-  跳转 名(锦码帧<锦码_名单长(#实参名单), 锦码_名单长(#__VA_ARGS__)> 帧) {            \
-    锦码_名单(本体实参, 锦码_展开 实参名单);                                         \
-    锦码_名单(本体局部, 锦码_展开 局部名单);                                         \
-    锦码_名单(本体捕获 __VA_OPT__(, 锦码_展开 __VA_ARGS__));                         \
-    static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");            \
-    [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1; \
-    [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;            \
-    if (整数(帧.槽[序数槽]) == 入口序数) goto 锦码_入口;                             \
-    switch (static_cast<锦码_续点>(锦码_续点序数(帧.槽))) {                          \
-    锦码_入口 : {                                                                    \
+#define 锦码_体头(名, 实参名单, 局部名单, ...)                                                     \
+  跳转 名(锦码帧<锦码_名单长(#实参名单), 锦码_名单长(#__VA_ARGS__)> 帧) {                          \
+    锦码_名单(本体实参, 锦码_展开 实参名单);                                                       \
+    锦码_名单(本体局部, 锦码_展开 局部名单);                                                       \
+    锦码_名单(本体捕获 __VA_OPT__(, 锦码_展开 __VA_ARGS__));                                       \
+    static_assert(本体实参_个数 == decltype(帧)::实参数 && 本体捕获_个数 == decltype(帧)::捕获数); \
+    static_assert(本体局部_个数 <= 最多局部槽, "at most 64 local slots");                          \
+    [[maybe_unused]] constexpr int 本体首局部 = 首局部槽 + decltype(帧)::实参数 - 1;               \
+    [[maybe_unused]] constexpr int 本体帧长 = 本体首局部 + 本体局部_个数;                          \
+    if (整数(帧.槽[序数槽]) == 入口序数) goto 锦码_入口;                                           \
+    switch (static_cast<锦码_续点>(锦码_续点序数(帧.槽))) {                                        \
+    锦码_入口 : {                                                                                  \
       锦码_清空槽位(帧.槽 + 本体首局部, 本体局部_个数);
 
 #define 锦码体结束                     \
