@@ -50,6 +50,8 @@ template <auto 体>
 constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽);
 template <auto 服务>
 constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽);
+template <auto 服务>
+constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽);
 template <auto 体>
 constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽);
 
@@ -79,7 +81,7 @@ struct 锦码定义 {
 
  private:
   // A row of code is made only by the rows that check the body or service
-  // behind it (定义函数, 定义服务, 定义求值): an entry of a raw body, or of a
+  // behind it (定义函数, 定义服务, 定义成败, 定义求值): an entry of a raw body, or of a
   // body whose arity the row does not know, would read past its frame.
   constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, 函数体 所行体, 函数体 直接 = nullptr, int 元数 = 1)
       : 名字(名), 槽(所填槽), 体(所行体), 直接入口(直接), 做法(法), 实参数(static_cast<uint8_t>(元数)) {}
@@ -91,6 +93,8 @@ struct 锦码定义 {
   friend constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽);
   template <auto 服务>
   friend constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽);
+  template <auto 服务>
+  friend constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽);
   template <auto 体>
   friend constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽);
 };
@@ -131,12 +135,16 @@ constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
   return 锦码定义::柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
 }
 // A function whose work is a service that can fail: it returns the
-// service's value or raises its message.
+// service's value or raises its message. Its arguments are collected one at
+// a time, with no direct entry: registering one for each of the HTTP
+// client's ten such functions costs every start about 90 instructions, and
+// only one call (of 编制请求, once a request) would take it.
 template <auto 服务>
 constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽) {
   static_assert(std::is_same_v<typename 锦码_服务元数<decltype(服务)>::结果类型, 锦码成败>,
                 "定义成败 forwards to a service that returns 锦码成败");
-  return 定义服务<服务>(名字, 槽);
+  constexpr int n = 锦码_服务元数<decltype(服务)>::值;
+  return 锦码定义::柯里函数(名字, 槽, 锦码_柯里入口<&锦码_转发体<服务>, nullptr, n>());
 }
 template <auto 体>
 constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
