@@ -8,8 +8,7 @@
 // Builds 列数 lists of 1000 cells each; every list replaces one of the 64
 // slots of the live 窗口 (an array), so about 64000 cells stay live while
 // the rest becomes garbage.
-static 跳转 分配循环体(锦码帧<1, 2> 帧) {
-  锦码体开始(实参名(列数), 局部名(已建列数), 捕获名(窗口, 逐列调用));
+锦码体(分配循环体, 实参名(列数), 局部名(已建列数), 捕获名(窗口, 逐列调用))
   局部(已建列数) = 整数值(0);
   while (整数(局部(已建列数)) < 整数(实参(列数))) {
     {
@@ -22,14 +21,11 @@ static 跳转 分配循环体(锦码帧<1, 2> 帧) {
     局部(已建列数) = 整数值(整数(局部(已建列数)) + 1);
   }
   返回(局部(已建列数));
-  锦码体结束;
-}
+锦码体结束
 
-static 跳转 恒等体(锦码帧<1> 帧) {
-  锦码体开始(实参名(值), 局部名());
+锦码体(恒等体, 实参名(值), 局部名())
   返回(实参(值));
-  锦码体结束;
-}
+锦码体结束
 
 int main(int argc, char** argv) {
   setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "16", 0);

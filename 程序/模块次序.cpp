@@ -1,7 +1,7 @@
 // The program's modules in their initialisation order, each after every
 // module its definitions read. Each is listed by its handle, which carries
 // its name and its number of definitions from the module's own list.
-#include "运行时支持库/核心/模块.h"
+#include "锦码.h"
 
 #include "发布连续自举包/入口.h"
 #include "标准库/总集.h"

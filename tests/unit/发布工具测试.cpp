@@ -6,6 +6,7 @@
 #include "测试环境.h"
 #include "发布连续自举包/入口.h"
 #include "运行时支持库/核心/模块.h"
+#include "运行时支持库/核心/调度内部.h"
 
 namespace 入口 = 发布连续自举包::入口;
 

@@ -412,11 +412,9 @@ TEST(字符串, 表示串转义) {
 
 // Texts showing the order of the calls: the n-th call returns n + its argument.
 static int 表示调用次数;
-static 跳转 计次表示体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元素文字), 局部名());
+锦码体(计次表示体, 实参名(元素文字), 局部名())
   返回(串(std::to_string(表示调用次数++) + 文本(实参(元素文字))));
-  锦码体结束;
-}
+锦码体结束
 
 TEST(字符串, 列与可选值的表示) {
   EXPECT_EQ(文本(应用(术::多态列表示, {术::表示串, 串列({"a"})})), "【『a』】");
@@ -430,12 +428,10 @@ TEST(字符串, 列与可选值的表示) {
 
 // Fills the heap past the collection threshold, so that the caller's next
 // call collects and moves everything the caller keeps.
-static 跳转 迫使回收体(锦码帧<1> 帧) {
-  锦码体开始(实参名(元素文字), 局部名());
+锦码体(迫使回收体, 实参名(元素文字), 局部名())
   锦码_下次调用时回收();
   返回(锦码_三串合并(实参(元素文字), 静态串("!"), 静态串("")));
-  锦码体结束;
-}
+锦码体结束
 
 TEST(字符串, 表示在回收之间保留各段) {
   uint64_t 回收前 = 锦码_垃圾回收次数();

@@ -23,28 +23,20 @@ static 锦码值 整(int64_t n) { return 整数值(n); }
 static std::vector<int64_t> 记录;
 
 // Operations (closures of the null value) made from C++.
-static 跳转 返回捕获体(锦码帧<1, 1> 帧) {
-  锦码体开始(实参名(无), 局部名(), 捕获名(值));
+锦码体(返回捕获体, 实参名(无), 局部名(), 捕获名(值))
   返回(捕获(值));
-  锦码体结束;
-}
-static 跳转 抛出捕获体(锦码帧<1, 1> 帧) {
-  锦码体开始(实参名(无), 局部名(), 捕获名(文字));
+锦码体结束
+锦码体(抛出捕获体, 实参名(无), 局部名(), 捕获名(文字))
   抛出事故(捕获(文字));
-  锦码体结束;
-}
-static 跳转 记下捕获体(锦码帧<1, 1> 帧) {
-  锦码体开始(实参名(无), 局部名(), 捕获名(值));
+锦码体结束
+锦码体(记下捕获体, 实参名(无), 局部名(), 捕获名(值))
   记录.push_back(整数(捕获(值)));
   返回(空值());
-  锦码体结束;
-}
+锦码体结束
 // Awaits the task held in the captured reference.
-static 跳转 等待引用中任务体(锦码帧<1, 1> 帧) {
-  锦码体开始(实参名(无), 局部名(), 捕获名(任务引用));
+锦码体(等待引用中任务体, 实参名(无), 局部名(), 捕获名(任务引用))
   尾调用(异步::等待, 锦码_读取引用(捕获(任务引用)));
-  锦码体结束;
-}
+锦码体结束
 
 template <auto 体>
 static 锦码值 操作(锦码值 捕获值) {
@@ -216,16 +208,14 @@ TEST_F(异步测试, 关注项们与事件处理) {
 
 // Makes a megabyte of garbage and yields, round after round, so that
 // collections run while tasks are queued and running.
-static 跳转 产垃圾并让出体(锦码帧<1, 2> 帧) {
-  锦码体开始(实参名(无), 局部名(轮), 捕获名(标记, 轮数));
+锦码体(产垃圾并让出体, 实参名(无), 局部名(轮), 捕获名(标记, 轮数))
   for (局部(轮) = 整数值(0); 整数(局部(轮)) < 整数(捕获(轮数)); 局部(轮) = 整数值(整数(局部(轮)) + 1)) {
     新堆串(1 << 20);
     记录.push_back(整数(捕获(标记)));
     调用(异步::让出, 空值());
   }
   返回(捕获(标记));
-  锦码体结束;
-}
+锦码体结束
 
 // 300 MiB of garbage outgrows the heap's first block, so the handles, the
 // states and the queue move at least once on the way.
@@ -276,13 +266,11 @@ TEST_F(异步测试, 多路等待先查实参) {
 // ---------------------------------------------------------------------------
 // Asks to wait for the captured descriptor to be readable on its first
 // run and finishes with the number of runs on the next.
-static 跳转 先等后完成体(锦码帧<1, 2> 帧) {
-  锦码体开始(实参名(无), 局部名(), 捕获名(描述符, 运行次数));
+锦码体(先等后完成体, 实参名(无), 局部名(), 捕获名(描述符, 运行次数))
   锦码_写入引用(整数值(整数(锦码_读取引用(捕获(运行次数))) + 1), 捕获(运行次数));
   if (整数(锦码_读取引用(捕获(运行次数))) == 1) 尾调用多(异步::异步步骤等待输入输出, 捕获(描述符), 传输::关注可读);
   尾调用(异步::异步步骤完成, 锦码_读取引用(捕获(运行次数)));
-  锦码体结束;
-}
+锦码体结束
 
 TEST_F(异步测试, 可等待操作在描述符就绪后重新运行) {
   连接对 对;
@@ -386,8 +374,7 @@ TEST_F(异步测试, 一次轮询服务两个读任务) {
 // its own: a reading task could not help here, since a task awaiting on
 // the writer's stack cannot return to its own loop before the writer is
 // done.
-static 跳转 写完体(锦码帧<1, 2> 帧) {
-  锦码体开始(实参名(无), 局部名(写到), 捕获名(描述符, 文本));
+锦码体(写完体, 实参名(无), 局部名(写到), 捕获名(描述符, 文本))
   局部(写到) = 整数值(0);
   while (static_cast<uint64_t>(整数(局部(写到))) < 串长(捕获(文本))) {
     调用多(异步传输::异步从字节序数写入, 捕获(描述符), 捕获(文本), 局部(写到));
@@ -396,8 +383,7 @@ static 跳转 写完体(锦码帧<1, 2> 帧) {
     局部(写到) = 整数值(整数(局部(写到)) + 整数(字段(结果(), 0)));
   }
   返回(局部(写到));
-  锦码体结束;
-}
+锦码体结束
 
 // Reads until 总长 bytes or the end of the connection, for at most ten
 // seconds; the bytes read.

@@ -1,6 +1,7 @@
 // The program's modules: every one of the fixed order is registered with
 // its definitions in their number, reads only modules before it, and
 // start-up has filled every definition's slot.
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -13,17 +14,74 @@ namespace 多态列 = 标准库::数据结构::多态列;
 
 namespace {
 
-// The program's inventory, the one place its totals are written: the
-// modules of its order, their definitions, and the roots the program's
-// start-up registers (the tests' own, which leaves out the program's module,
-// the last, plus that module's definitions). Adding a definition or a module
-// changes these.
-TEST(模块, 程序的模块定义和根的总数) {
-  size_t 定义总数 = 0;
-  for (size_t k = 0; k < 锦码_模块次序.项数; ++k) 定义总数 += 锦码_模块次序.项[k].定义数;
-  EXPECT_EQ(锦码_模块次序.项数, 49u);
-  EXPECT_EQ(定义总数, 830u);
-  EXPECT_EQ(static_cast<size_t>(启动后根数) + 锦码_模块次序.项[锦码_模块次序.项数 - 1].定义数, 831u);
+// The program's inventory, the one place its modules and their definitions
+// are written: the modules of its order, in that order, each with its number
+// of definitions. A new module adds its line here at its place in the order,
+// a new definition raises its module's count.
+struct 清单项 {
+  const char* 名字;
+  size_t 定义数;
+};
+// clang-format off
+const 清单项 程序清单[] = {
+      {"标准库/数据结构/函数操作", 2},
+      {"标准库/语言核心/不安全", 1},
+      {"标准库/语言核心/内建类型", 8},
+      {"标准库/语言核心/动态分类", 0},
+      {"标准库/语言核心/异常", 4},
+      {"标准库/语言核心/引用", 13},
+      {"标准库/语言核心/续延", 1},
+      {"标准库/语言核心", 6},
+      {"标准库/输入输出/笔", 11},
+      {"标准库/输入输出", 1},
+      {"标准库/控制/惰性求值", 1},
+      {"标准库/操作系统/环境变量", 1},
+      {"标准库/操作系统/系统名称", 3},
+      {"标准库/操作系统/进程", 1},
+      {"标准库/数学运算/大小", 4},
+      {"标准库/数学运算/转换", 2},
+      {"标准库/数学运算/随机", 2},
+      {"标准库/数据结构/可选值", 7},
+      {"标准库/数据结构/字节串", 7},
+      {"标准库/数据结构/小数操作", 7},
+      {"标准库/数据结构/爻术", 5},
+      {"标准库/数据结构/整数操作", 15},
+      {"标准库/操作系统/时间", 4},
+      {"标准库/数据结构/多态列", 24},
+      {"标准库/数据结构/多态列工具", 33},
+      {"标准库/数学运算/具体列", 2},
+      {"标准库/数学运算/数组转换", 4},
+      {"标准库/数学运算", 5},
+      {"标准库/数据结构/字符串术", 33},
+      {"标准库/数据结构/字符流术", 11},
+      {"标准库/数据结构/对子术", 11},
+      {"标准库/数据结构/特殊字符", 4},
+      {"标准库/网络/传输控制协议", 37},
+      {"标准库/网络/超文本传输协议", 25},
+      {"标准库/控制/异步", 30},
+      {"标准库/控制", 2},
+      {"标准库/操作系统/命令行参数", 2},
+      {"标准库/操作系统/子进程", 7},
+      {"标准库/操作系统/文件系统", 16},
+      {"标准库/数据结构/列表搜索", 6},
+      {"标准库/数据结构/字典术", 15},
+      {"标准库/数据结构", 25},
+      {"标准库/网络/异步传输控制协议", 12},
+      {"标准库/网络", 3},
+      {"标准库/锦码标准内核", 169},
+      {"标准库/操作系统/路径", 5},
+      {"标准库/操作系统", 8},
+      {"标准库/总集", 226},
+      {"发布连续自举包/入口", 9},
+};
+// clang-format on
+
+TEST(模块, 程序的模块次序和各模块的定义数) {
+  ASSERT_EQ(锦码_模块次序.项数, std::size(程序清单));
+  for (size_t k = 0; k < std::size(程序清单); ++k) {
+    EXPECT_STREQ(锦码_模块次序.项[k].名字, 程序清单[k].名字) << k;
+    EXPECT_EQ(锦码_模块次序.项[k].定义数, 程序清单[k].定义数) << 程序清单[k].名字;
+  }
 }
 
 // Each module's table comes from the list its handle counts, and

@@ -24,18 +24,14 @@ struct 结局 {
 };
 
 namespace 测试环境 {
-inline 跳转 应用体(锦码帧<1, 1> 帧) {
-  锦码体开始(实参名(无), 局部名(), 捕获名(函数与实参));
+锦码体(应用体, 实参名(无), 局部名(), 捕获名(函数与实参))
   尾调用(锦码_依次应用闭包(), 捕获(函数与实参));
-  锦码体结束;
-}
+锦码体结束
 // The handler wraps the exception value in a one-element tuple, which no
 // tested operation returns.
-inline 跳转 包装异常体(锦码帧<1> 帧) {
-  锦码体开始(实参名(异常值), 局部名());
+锦码体(包装异常体, 实参名(异常值), 局部名())
   返回(新元组({实参(异常值)}));
-  锦码体结束;
-}
+锦码体结束
 }  // namespace 测试环境
 
 // f(a1)...(an) under 尝试运行. Read the result before the next call: a

@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 
-#include "堆.h"
+#include "锦码.h"
 #include "运行时支持库/核心/平台.h"
 
 // The helper faults in one large page at a time (the heap advises them past

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "锦码.h"
+#include "中止.h"
+#include "堆.h"
+#include "锦码值.h"
 
 void 报错并中止(const char* 消息) {
   fprintf(stderr, "%s\n", 消息);

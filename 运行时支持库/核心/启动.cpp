@@ -11,7 +11,10 @@
 
 #include "堆内部.h"
 #include "异常.h"
-#include "锦码.h"
+#include "中止.h"
+#include "模块.h"
+#include "调度内部.h"
+#include "锦码值.h"
 
 int32_t 全局参数数量;
 char** 全局参数值;

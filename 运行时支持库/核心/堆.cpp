@@ -21,7 +21,11 @@
 
 #include "堆内部.h"
 #include "平台.h"
-#include "锦码.h"
+#include "中止.h"
+#include "模块.h"
+#include "调度内部.h"
+#include "调用协议.h"
+#include "锦码值.h"
 
 using 锦码内部::锦码_当前堆垃圾回收阈值;
 using 锦码内部::锦码_栈垃圾回收阈值;

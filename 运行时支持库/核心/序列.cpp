@@ -1,5 +1,8 @@
 // Lists and array forms built and read natively.
-#include "锦码.h"
+#include "序列.h"
+
+#include "堆.h"
+#include "锦码值.h"
 
 锦码值 锦码_值转列(const 锦码值* 值们, uint64_t n) {
   if (n == 0) return 罄值();

@@ -10,8 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "调用.h"
-#include "锦码.h"
+#include "中止.h"
+#include "堆.h"
+#include "调度内部.h"
+#include "调用协议.h"
+#include "锦码值.h"
 
 // Registered modules, by their position in the program's order. The order
 // table and this one are constant-initialised, so the modules' static

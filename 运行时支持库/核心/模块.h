@@ -8,6 +8,7 @@
 //   #define 标准库_数据结构_多态列_各定义(项)
 //     项(列长度, 定义函数<长度体>)            a closure; curried by the body's arity
 //     项(串合并, 定义服务<&锦码_字符串拼接>)   forwards to a runtime service
+//     项(解析, 定义成败<&解析做>)             forwards to one that can fail (锦码成败)
 //     项(路径分隔符, 定义常量(静态串("/")))
 //     项(回车, 定义求值<回车体>)              the body's result, run once with null
 //     项(串组合并, 定义别名(&串合并))         the value of an earlier slot
@@ -30,10 +31,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <type_traits>
 #include <utility>
 
-#include "模块内部.h"
+#include "柯里化.h"
 #include "调用.h"
+#include "调用协议.h"
+#include "锦码值.h"
 
 enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制, 同体 };
 
@@ -41,6 +45,16 @@ enum class 定义做法 : uint8_t { 常量, 函数, 求值, 复制, 同体 };
 // every start, copying each page of the tables on the way: what one kind of
 // row needs shares its place with what another needs, which keeps a row to
 // 40 bytes (the tables to about half the pages they would take otherwise).
+struct 锦码定义;
+template <auto 体>
+constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽);
+template <auto 服务>
+constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽);
+template <auto 服务>
+constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽);
+template <auto 体>
+constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽);
+
 struct 锦码定义 {
   const char* 名字;
   锦码值* 槽;
@@ -60,12 +74,29 @@ struct 锦码定义 {
 
   constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 锦码值 值)
       : 名字(名), 槽(所填槽), 常量载荷(值.载荷), 常量标签(值.标签), 做法(定义做法::常量), 实参数(0) {}
-  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, 函数体 所行体, 函数体 直接 = nullptr, int 元数 = 1)
-      : 名字(名), 槽(所填槽), 体(所行体), 直接入口(直接), 做法(法), 实参数(static_cast<uint8_t>(元数)) {}
   constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, const 锦码值* 所读槽)
       : 名字(名), 槽(所填槽), 体(nullptr), 源(所读槽), 做法(法), 实参数(0) {}
 
   constexpr 锦码值 常量值() const { return {常量载荷, 常量标签}; }
+
+ private:
+  // A row of code is made only by the rows that check the body or service
+  // behind it (定义函数, 定义服务, 定义成败, 定义求值): an entry of a raw body, or of a
+  // body whose arity the row does not know, would read past its frame.
+  constexpr 锦码定义(const char* 名, 锦码值* 所填槽, 定义做法 法, 函数体 所行体, 函数体 直接 = nullptr, int 元数 = 1)
+      : 名字(名), 槽(所填槽), 体(所行体), 直接入口(直接), 做法(法), 实参数(static_cast<uint8_t>(元数)) {}
+  static constexpr 锦码定义 柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
+    return {名字, 槽, 定义做法::函数, 入口.入口, 入口.直接入口, 入口.实参数};
+  }
+
+  template <auto 体>
+  friend constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽);
+  template <auto 服务>
+  friend constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽);
+  template <auto 服务>
+  friend constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽);
+  template <auto 体>
+  friend constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽);
 };
 static_assert(sizeof(锦码定义) == 40);
 
@@ -73,7 +104,7 @@ static_assert(sizeof(锦码定义) == 40);
 template <auto 服务>
 锦码值 新服务函数() {
   constexpr 锦码柯里入口 入口 = 锦码_服务柯里入口<服务>();
-  return 锦码_新柯里闭包<入口.入口, 入口.直接入口, 入口.实参数>();
+  return 锦码_闭包制造::造柯里<入口.入口, 入口.直接入口, 入口.实参数>();
 }
 
 // The services behind constructor functions of one, two and three fields.
@@ -95,16 +126,25 @@ template <uint64_t 序号>
 // ---------------------------------------------------------------------------
 // Rows are constants: a module's table is static data, made by no code at
 // start-up. Each 做法 is called with the row's name and slot.
-constexpr 锦码定义 锦码_定义柯里函数(const char* 名字, 锦码值* 槽, 锦码柯里入口 入口) {
-  return {名字, 槽, 定义做法::函数, 入口.入口, 入口.直接入口, 入口.实参数};
-}
 template <auto 体>
 constexpr 锦码定义 定义函数(const char* 名字, 锦码值* 槽) {
-  return 锦码_定义柯里函数(名字, 槽, 锦码_体柯里入口<体>());
+  return 锦码定义::柯里函数(名字, 槽, 锦码_体柯里入口<体>());
 }
 template <auto 服务>
 constexpr 锦码定义 定义服务(const char* 名字, 锦码值* 槽) {
-  return 锦码_定义柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
+  return 锦码定义::柯里函数(名字, 槽, 锦码_服务柯里入口<服务>());
+}
+// A function whose work is a service that can fail: it returns the
+// service's value or raises its message. Its arguments are collected one at
+// a time, with no direct entry: registering one for each of the HTTP
+// client's ten such functions costs every start about 90 instructions, and
+// only one call (of 编制请求, once a request) would take it.
+template <auto 服务>
+constexpr 锦码定义 定义成败(const char* 名字, 锦码值* 槽) {
+  static_assert(std::is_same_v<typename 锦码_服务元数<decltype(服务)>::结果类型, 锦码成败>,
+                "定义成败 forwards to a service that returns 锦码成败");
+  constexpr int n = 锦码_服务元数<decltype(服务)>::值;
+  return 锦码定义::柯里函数(名字, 槽, 锦码_柯里入口<&锦码_转发体<服务>, nullptr, n>());
 }
 template <auto 体>
 constexpr 锦码定义 定义求值(const char* 名字, 锦码值* 槽) {
@@ -134,9 +174,9 @@ constexpr 锦码_读槽做法 定义同体(const 锦码值* 源) { return {定�
 // A fresh closure of a body, curried by its arity, for closures made outside
 // a definition table (tests, benchmarks, bodies that hand out functions).
 template <auto 体>
-inline 锦码值 新函数() {
+锦码值 新函数() {
   constexpr 锦码柯里入口 入口 = 锦码_体柯里入口<体>();
-  return 锦码_新柯里闭包<入口.入口, 入口.直接入口, 入口.实参数>();
+  return 锦码_闭包制造::造柯里<入口.入口, 入口.直接入口, 入口.实参数>();
 }
 
 // ---------------------------------------------------------------------------

@@ -4,12 +4,14 @@
 //   锦码值.h  the 16-byte value and its accessors (the only place tag bits are built)
 //   堆.h      allocation and collector roots
 //   调用.h    the macros for writing a body, and closures (the call protocol
-//             behind it, in 调用内部.h)
-//   模块.h    module lists, definition rows and registration (currying and
-//             forwarding behind it, in 模块内部.h)
+//             they expand to, in 调用协议.h)
+//   模块.h    module lists, definition rows and registration (the currying
+//             and forwarding they are made of, in 柯里化.h)
 //   序列.h    lists and array forms built natively
 //   中止.h    fatal stops and the value printer
 //
+// None of these reaches an internal header of the core (…内部.h: the
+// collector's state, the dispatch loop, the raw closure maker).
 // docs/architecture.md shows a body and a definition end to end.
 #pragma once
 

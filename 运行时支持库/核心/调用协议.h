@@ -1,7 +1,10 @@
-// The call protocol: frames and their slots, the dispatch loop and the
-// transfer modes between bodies, the calls the body macros expand to, direct
-// entries and the call-site cache. Behind 调用.h, the API for writing a
-// body; library code includes 锦码.h, never this header.
+// The call protocol the body macros of 调用.h expand to: frames and their
+// slots, the transfer modes between bodies, calls, tail calls and returns,
+// direct entries and the call-site cache. Every body's own file compiles it
+// (the calls are inline), so it is reached through 锦码.h; a body names none
+// of it by hand: its frame does not convert to the raw slots, and a closure
+// is made only by the makers of 调用.h and 模块.h. The dispatch loop and the
+// runtime's raw closure maker are the core's own (调度内部.h).
 #pragma once
 
 #include <array>
@@ -63,11 +66,6 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数);
 [[noreturn]] 跳转 锦码_体未经返回就结束(锦码值* 帧);
 [[noreturn]] void 锦码_调用非闭包(锦码值 值);
 
-// Runs bodies from 起点 until one hands back a null body (the exit
-// continuation does).
-void 锦码_运行调度循环(跳转 起点);
-跳转 锦码程序退出续延(锦码值* 帧);
-
 // A closure made of a body alone is recognised by its tag alone; any other
 // tuple of at least one element is a closure with captures.
 inline bool 是闭包(锦码值 值) { return 是单元元组(值) || (种类(值) == 元组类 && 元素数(值) != 0); }
@@ -92,11 +90,6 @@ template <锦码_被调帧 来源 = 锦码_被调帧::新建>
 inline bool 锦码_须先回收(锦码值* 被调帧) {
   if (锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值) return true;
   return 来源 == 锦码_被调帧::新建 && 被调帧 >= 锦码内部::锦码_栈垃圾回收阈值;
-}
-
-inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
-  if (锦码_须先回收(被调帧)) [[unlikely]]
-    锦码_函数调用前垃圾回收(被调帧, 已填槽数);
 }
 
 // The state a body starts in, told apart before its switch looks at the
@@ -211,9 +204,10 @@ struct 锦码帧 {
   static_assert(捕获个数 >= 0 && 捕获个数 <= 15, "a closure captures at most fifteen values");
   static constexpr int 实参数 = 实参个数;
   static constexpr int 捕获数 = 捕获个数;
+  // The raw slots, for the body macros alone: a frame converts to no
+  // pointer, so a body reaches a slot only by its name.
   锦码值* 槽;
   函数体 入口;
-  operator 锦码值*() const { return 槽; }
 };
 
 template <typename 体类型>
@@ -299,16 +293,93 @@ template <auto 体>
 template <auto 体>
 inline constexpr 函数体 锦码_进入 = 锦码_体元数<体> == 1 ? &锦码_直接进入<体> : &锦码_柯里进入<体>;
 
-// A closure of the code 体 with the values it captures, for the runtime's
-// own closures, whose code is an entry already made.
-inline 锦码值 锦码_新闭包(函数体 体, std::initializer_list<锦码值> 捕获值 = {}) {
-  uint64_t n = 1 + 捕获值.size();
-  锦码值* 槽 = 分配槽位(n);
-  槽[0] = 函数指针(体);
-  uint64_t i = 1;
-  for (锦码值 v : 捕获值) 槽[i++] = v;
-  return 元组引用(槽, n);
+// A body called by its name (调用体, 尾调用体) rather than through a closure
+// value: the call writes its arguments into the callee's frame and enters
+// the body directly, allocating nothing. The closure slot holds the body's
+// one closure, in static memory, which a collection leaves where it is, so
+// that the frame is whole and 本闭包() is the body itself.
+template <auto 体>
+inline 锦码值 锦码_静态闭包槽[1] = {函数指针(锦码_进入<体>)};
+
+template <auto 体>
+inline 锦码值 锦码_静态闭包() {
+  return 元组引用(锦码_静态闭包槽<体>, 1);
 }
+
+template <auto 体>
+跳转 锦码_回收后直接进入(锦码值* 被调帧) {
+  锦码_函数调用前垃圾回收(被调帧, 调用填槽数(锦码_体元数<体>));
+  return {&锦码_直接进入<体>, 被调帧};
+}
+
+template <auto 体, 锦码_被调帧 来源, typename... 值>
+[[gnu::always_inline]] inline 跳转 锦码_以名进入(锦码值* 被调帧, 值... 实参值) {
+  static_assert(sizeof...(值) == 锦码_体元数<体>, "调用体 supplies exactly the body's arguments");
+  static_assert(锦码_体捕获数<体> == 0, "调用体 calls a body that captures nothing; 新闭包 makes one with captures");
+  int i = 实参槽;
+  (锦码_写实参(&被调帧[i++], 实参值), ...);
+  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
+    return {&锦码_回收后直接进入<体>, 被调帧};
+  return {&锦码_直接进入<体>, 被调帧};
+}
+
+template <auto 体, typename... 值>
+[[gnu::always_inline]] inline 跳转 锦码_调用体(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 值... 实参值) {
+  锦码值* 被调帧 = 帧 + 帧长;
+  锦码_写新帧(被调帧, 帧, 本体, 返回序数);
+  被调帧[闭包槽] = 锦码_静态闭包<体>();
+  return 锦码_以名进入<体, 锦码_被调帧::新建>(被调帧, 实参值...);
+}
+
+template <auto 体, typename... 值>
+[[gnu::always_inline]] inline 跳转 锦码_尾调用体(锦码值* 帧, 值... 实参值) {
+  锦码_重用帧(帧, 锦码_静态闭包<体>());
+  return 锦码_以名进入<体, 锦码_被调帧::重用>(帧, 实参值...);
+}
+
+// Curried functions register the entry of their first application with the
+// direct entry of their body and their arity (模块.h does it for every
+// definition and every closure it makes of a body).
+void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数);
+
+// Closures are made from entries here alone, and only the makers that check
+// a body's arity and captures against the closure reach it: 新闭包 (调用.h),
+// 新函数 and 新服务函数 (模块.h). A closure of a two-argument body's entry,
+// or one missing a capture, would read past its tuple when entered.
+template <auto 体, typename... 值>
+锦码值 新闭包(值... 捕获值);
+template <auto 体>
+锦码值 新函数();
+template <auto 服务>
+锦码值 新服务函数();
+class 锦码_闭包制造 {
+  template <函数体 入口, typename... 值>
+  static 锦码值 造(值... 捕获值) {
+    constexpr uint64_t n = 1 + sizeof...(值);
+    锦码值* 槽 = 分配槽位(n);
+    槽[0] = 函数指针(入口);
+    [[maybe_unused]] uint64_t i = 1;
+    ((槽[i++] = 捕获值), ...);
+    return 元组引用(槽, n);
+  }
+  // A curried function's first closure; its direct entry is registered the
+  // first time one is made.
+  template <函数体 入口, 函数体 直接入口, int 实参数>
+  static 锦码值 造柯里() {
+    if constexpr (直接入口 != nullptr) {
+      static const bool 已登记 = (锦码_登记直接入口(入口, 直接入口, 实参数), true);
+      (void)已登记;
+    }
+    return 造<入口>();
+  }
+
+  template <auto 体, typename... 值>
+  friend 锦码值 新闭包(值... 捕获值);
+  template <auto 体>
+  friend 锦码值 新函数();
+  template <auto 服务>
+  friend 锦码值 新服务函数();
+};
 
 inline void 锦码_检查入口序数(锦码值* 帧) {
   if (整数(帧[序数槽]) != 入口序数) [[unlikely]]
@@ -318,10 +389,6 @@ inline void 锦码_检查入口序数(锦码值* 帧) {
 // ---------------------------------------------------------------------------
 // Calls that supply every argument
 // ---------------------------------------------------------------------------
-// Curried functions register the entry of their first application with the
-// direct entry of their body and their arity (模块.h does it for every
-// definition and every closure it makes of a body).
-void 锦码_登记直接入口(函数体 柯里入口, 函数体 直接入口, int 实参数);
 // The direct entry of the curried function whose first application is 柯里入口,
 // if it takes exactly 实参数 arguments; else null.
 函数体 锦码_查找直接入口(函数体 柯里入口, int 实参数);
