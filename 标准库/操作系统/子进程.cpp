@@ -21,8 +21,9 @@ static 锦码值 获取输出服务(锦码值 命令, 锦码值 参数) {
 // An output too large for the heap is an exception, so the program decides;
 // its text is that of an output past the string limit, with the heap's
 // limit and the setting that raises it.
+static constexpr char 放不下时开头[] = "字节串长度超过运行时上限";
 static bool 放不下(锦码值 输出) { return 种类(输出) == 空值类; }
-static 锦码值 放不下消息() { return 锦码_主堆放不下消息("字节串长度超过运行时上限"); }
+static 锦码值 放不下消息() { return 锦码_主堆放不下消息(放不下时开头); }
 static 锦码值 运行服务(锦码值 命令, 锦码值 参数) { return 锦码_同步运行子进程(命令, 锦码_列转数组形式(参数)); }
 static 锦码值 运行并传递输出服务(锦码值 命令, 锦码值 参数) {
   return 锦码_同步运行子进程并传递输出(命令, 锦码_列转数组形式(参数));
@@ -49,13 +50,7 @@ static 锦码值 错误文字(锦码值 标题, 锦码值 命令, 锦码值 参�
 // ---------------------------------------------------------------------------
 // Checked runs
 // ---------------------------------------------------------------------------
-锦码体(获取输出体, 实参名(命令, 参数), 局部名())
-  {
-    锦码值 输出 = 获取输出服务(实参(命令), 实参(参数));
-    if (放不下(输出)) 抛出事故(放不下消息());
-    返回(输出);
-  }
-锦码体结束
+static 锦码成败 获取输出做(锦码值 命令, 锦码值 参数) { return 读入结局(获取输出服务(命令, 参数), 放不下时开头); }
 
 // The output triple is (succeeded, standard output, standard error).
 锦码体(成功运行并打印结果体, 实参名(命令, 参数), 局部名(参数文字, 输出))

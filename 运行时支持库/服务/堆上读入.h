@@ -61,3 +61,8 @@ bool 留得下串(std::initializer_list<uint64_t> 长度们, uint64_t 另有槽�
 // The exception's text: 开头, "：" and the limit reached with the setting
 // that raises it.
 锦码值 锦码_主堆放不下消息(const char* 开头);
+// A reader's result as its function's answer (a 定义成败 row): the value, or,
+// where the reader gave the bytes up (null), that exception.
+inline 锦码成败 读入结局(锦码值 结果, const char* 放不下时开头) {
+  return 种类(结果) == 空值类 ? 失败(锦码_主堆放不下消息(放不下时开头)) : 成功(结果);
+}
