@@ -157,14 +157,25 @@ inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
 跳转 锦码_回收后进入单参被调(锦码值* 被调帧);
 [[noreturn]] 跳转 锦码_被调非闭包(锦码值* 被调帧);
 
+// A closure with captures, or a value that is no closure: the common test
+// is for a closure of a body alone, one compare of its tag with memory, and
+// this reads the callee's closure from its frame, so that the test needs
+// nothing kept in a register for it.
+inline 跳转 锦码_进入多元闭包(锦码值* 被调帧) {
+  锦码值 闭包 = 被调帧[闭包槽];
+  if (!是闭包(闭包)) [[unlikely]]
+    return {&锦码_被调非闭包, 被调帧};
+  return {reinterpret_cast<函数体>(元素(闭包, 0).载荷), 被调帧};
+}
+
 // 闭包 is the closure as the callee frame holds it, or the value it was
 // copied from.
 template <锦码_被调帧 来源>
 inline 跳转 锦码_进入被调(锦码值* 被调帧, const 锦码值& 闭包) {
   if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
     return {&锦码_回收后进入单参被调, 被调帧};
-  if (!是闭包(闭包)) [[unlikely]]
-    return {&锦码_被调非闭包, 被调帧};
+  if (!是单元元组(闭包)) [[unlikely]]
+    return 锦码_进入多元闭包(被调帧);
   return {reinterpret_cast<函数体>(元素(闭包, 0).载荷), 被调帧};
 }
 
