@@ -79,12 +79,12 @@ consteval int 锦码_槽名() {
   return static_cast<int>(名);
 }
 
-// The resume state, read again for the switch as a volatile load: the
-// optimiser then cannot fold the entry test into the switch, which clang
-// would otherwise try last, and the entry test, whose value nothing else
-// uses, compares the slot in memory instead of loading it first.
+// The resume state, read past a barrier: the optimiser then cannot fold the
+// entry test into the switch, which clang would otherwise try last.
 inline int64_t 锦码_续点序数(锦码值* 帧) {
-  return *static_cast<volatile const int64_t*>(static_cast<const void*>(&帧[序数槽].载荷));
+  int64_t 序数 = 整数(帧[序数槽]);
+  asm("" : "+r"(序数));
+  return 序数;
 }
 
 // Each call enters its callee in the first state, so a body is entered about
