@@ -15,7 +15,7 @@ namespace 续延 = 标准库::语言核心::续延;
 
 namespace {
 
-uint64_t 堆块槽数() { return static_cast<uint64_t>(当前堆块结束 - 当前堆); }
+uint64_t 堆块槽数() { return static_cast<uint64_t>(锦码_当前堆结束 - 当前堆); }
 
 // In a child process started afresh with the given settings, runs 检查 and
 // reports its verdict through the exit status.

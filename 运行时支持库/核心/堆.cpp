@@ -27,7 +27,6 @@ using 锦码内部::锦码_当前堆垃圾回收阈值;
 using 锦码内部::锦码_栈垃圾回收阈值;
 
 锦码值* 当前堆;
-锦码值* 当前堆块结束;
 锦码值* 锦码_当前堆结束;
 锦码值* 锦码内部::锦码_当前堆垃圾回收阈值;
 锦码值* 锦码_当前分配指针;
@@ -193,16 +192,6 @@ static 堆块 当前块;
 // collections.
 static 堆块 备用块;
 static uint64_t 备用块待清字节;
-
-// Pages a collection moved into the current block that are still to be
-// cleared lie from 锦码_当前堆结束 up to here, and 锦码_当前堆结束 stops short
-// of 当前堆块结束 while there are any: an allocation that reaches it clears
-// the next stretch first, so every slot above the allocation pointer that
-// anything can reach is zero.
-static 锦码值* 待清结束;
-// A stretch that stays in the cache of a core until the allocations that
-// follow fill it.
-static constexpr uint64_t 每次清零槽数 = 32 * 1024 / 槽字节;
 static bool 留驻为备用(uint64_t 已用字节) { return 已用字节 <= 留驻上限字节; }
 
 // Replaces the pages from 从 to 到 of a block with fresh zero-filled ones in
@@ -239,21 +228,16 @@ static uint64_t 移入处(const 锦码值* 旧开始, const 锦码值* 空闲开
   return 起 + ((从 - 起) & (大页字节 - 1));
 }
 
-// The moved pages are not cleared here but a stretch at a time ahead of
-// allocation (清零待清页面): all at once, they would be written here and
-// again, out of cache, by the allocations that fill them. Returns where
-// they start, the new block's end when none moved.
-static 锦码值* 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码值* 空闲开始, 锦码值* 新结束) {
+static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码值* 空闲开始, 锦码值* 新结束) {
   uint64_t 页 = 页大小();
   uint64_t 目的 = 移入处(旧开始, 空闲开始);
   uint64_t 尽头 = reinterpret_cast<uint64_t>(新结束) / 页 * 页;
   uint64_t 字节 = 旧已用字节 / 页 * 页;
-  if (尽头 <= 目的) return 新结束;
+  if (尽头 <= 目的) return;
   if (字节 > 尽头 - 目的) 字节 = 尽头 - 目的;
   void* 到 = reinterpret_cast<void*>(目的);
-  if (字节 == 0 || mremap(旧开始, 字节, 字节, MREMAP_MAYMOVE | MREMAP_FIXED, 到) == MAP_FAILED) return 新结束;
-  待清结束 = reinterpret_cast<锦码值*>(static_cast<char*>(到) + 字节);
-  return static_cast<锦码值*>(到);
+  if (字节 == 0 || mremap(旧开始, 字节, 字节, MREMAP_MAYMOVE | MREMAP_FIXED, 到) == MAP_FAILED) return;
+  memset(到, 0, 字节);
 }
 #endif
 
@@ -325,7 +309,6 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   if (!当前块.开始 || !提交(&当前块, 块)) return false;
   当前堆 = 当前块.开始;
   锦码_当前堆结束 = 当前块.开始 + 槽数;
-  当前堆块结束 = 锦码_当前堆结束;
   锦码_当前堆垃圾回收阈值 = 阈值位置(当前块.开始, 槽数);
   锦码_当前分配指针 = 当前块.开始;
   return true;
@@ -354,8 +337,8 @@ static void 打印堆状态() {
           "[运行时栈] 堆空间已经用尽，且当前尚不能执行垃圾回收。\n"
           "堆开始 %p，堆结束 %p，垃圾回收阈值 %p，分配指针 %p\n"
           "堆大小 %td，堆偏移 %td，回收点大小 %td\n",
-          static_cast<void*>(当前堆), static_cast<void*>(当前堆块结束), static_cast<void*>(锦码_当前堆垃圾回收阈值),
-          static_cast<void*>(锦码_当前分配指针), 当前堆块结束 - 当前堆, 锦码_当前分配指针 - 当前堆,
+          static_cast<void*>(当前堆), static_cast<void*>(锦码_当前堆结束), static_cast<void*>(锦码_当前堆垃圾回收阈值),
+          static_cast<void*>(锦码_当前分配指针), 锦码_当前堆结束 - 当前堆, 锦码_当前分配指针 - 当前堆,
           锦码_当前堆垃圾回收阈值 - 当前堆);
 }
 
@@ -367,34 +350,18 @@ void 锦码_堆空间用尽() {
   报错并中止(堆已用尽消息);
 }
 
-// Clears the moved pages for 槽数 more slots above the allocation pointer,
-// and at least a stretch of them.
-static void 清零待清页面(uint64_t 槽数) {
-  uint64_t 已清 = 槽数之差(锦码_当前分配指针, 锦码_当前堆结束);
-  uint64_t 要清 = 槽数 > 已清 + 每次清零槽数 ? 槽数 - 已清 : 每次清零槽数;
-  uint64_t 待清 = 槽数之差(锦码_当前堆结束, 待清结束);
-  if (要清 > 待清) 要清 = 待清;
-  memset(static_cast<void*>(锦码_当前堆结束), 0, 要清 * 槽字节);
-  锦码_当前堆结束 = 要清 == 待清 ? 当前堆块结束 : 锦码_当前堆结束 + 要清;
-}
-
 bool 锦码_尝试扩展当前堆(uint64_t 槽数) {
-  if (锦码_当前堆结束 < 当前堆块结束) {
-    清零待清页面(槽数);
-    if (槽数 <= 槽数之差(锦码_当前分配指针, 锦码_当前堆结束)) return true;
-  }
   uint64_t 已用 = 槽数之差(当前堆, 锦码_当前分配指针);
   uint64_t 可达 = 槽数之差(当前堆, 当前块.预留结束);
   if (槽数 > 可达 - 已用) return false;
   uint64_t 需要 = 已用 + 槽数;
   // Commit in steps of at least an eighth of the block, so that a service
   // appending many small results does not call mprotect for each.
-  uint64_t 现有 = 槽数之差(当前堆, 当前堆块结束);
+  uint64_t 现有 = 槽数之差(当前堆, 锦码_当前堆结束);
   uint64_t 目标 = 需要 > 现有 + 现有 / 8 ? 需要 : 现有 + 现有 / 8;
   if (目标 > 可达) 目标 = 可达;
   if (!提交(&当前块, 块字节(目标))) return false;
   锦码_当前堆结束 = 当前堆 + 目标;
-  当前堆块结束 = 锦码_当前堆结束;
   return true;
 }
 
@@ -537,7 +504,7 @@ static void 打印回收完成(锦码值* 复制指针, 锦码值* 旧开始, �
 static constexpr uint64_t 最少余地分之一 = 32;
 
 static void 确认回收后仍有余地(锦码值* 分配指针) {
-  uint64_t 块槽数 = 槽数之差(当前堆, 当前堆块结束);
+  uint64_t 块槽数 = 槽数之差(当前堆, 锦码_当前堆结束);
   uint64_t 余地 = 分配指针 < 锦码_当前堆垃圾回收阈值 ? 槽数之差(分配指针, 锦码_当前堆垃圾回收阈值) : 0;
   if (余地 >= 块槽数 / 最少余地分之一) return;
   fprintf(stderr, "垃圾回收后主堆仍有 %.2f MB 存活，距下次回收只余 %.2f MB，回收已腾不出空间\n",
@@ -547,7 +514,7 @@ static void 确认回收后仍有余地(锦码值* 分配指针) {
 
 void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) {
   锦码_栈指针 = 被调帧;
-  if (锦码_当前分配指针 > 当前堆块结束) {
+  if (锦码_当前分配指针 > 锦码_当前堆结束) {
     打印堆状态();
     报错并中止(堆已用尽消息);
   }
@@ -557,7 +524,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   ++垃圾回收次数;
   if (垃圾回收调试标记) 打印回收开始();
 
-  uint64_t 旧大小 = 槽数之差(当前堆, 当前堆块结束);
+  uint64_t 旧大小 = 槽数之差(当前堆, 锦码_当前堆结束);
   uint64_t 新大小 = 旧大小;
   if (应扩展堆) {
     新大小 = 旧大小 * 2;
@@ -588,20 +555,18 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   }
 
   锦码值* 旧开始 = 当前堆;
-  锦码值* 旧结束 = 当前堆块结束;
+  锦码值* 旧结束 = 锦码_当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-  锦码值* 可分配结束 = 新堆结束;
 #if 锦码_可搬移页面
   if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节))
-    可分配结束 = 移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
+    移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
   留作备用(当前块, 槽数之差(旧开始, 旧分配指针));
   if (垃圾回收调试标记) 打印回收完成(a, 旧开始, 旧结束, 旧分配指针);
 
   当前块 = 块;
   当前堆 = 新堆;
-  锦码_当前堆结束 = 可分配结束;
-  当前堆块结束 = 新堆结束;
+  锦码_当前堆结束 = 新堆结束;
   锦码_当前分配指针 = a;
   锦码_当前堆垃圾回收阈值 = 阈值位置(新堆, 新大小);
   新堆 = nullptr;

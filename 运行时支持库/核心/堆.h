@@ -26,14 +26,10 @@ inline constexpr uint64_t 一兆字节 = UINT64_C(1) << 20;
 #define 锦码_本程序全局
 #endif
 extern 锦码_本程序全局 锦码值* 锦码_当前分配指针;
-// Where allocation must ask for room: every slot from the allocation pointer
-// up to here is zero. It is the block's end, or short of it while pages a
-// collection moved into the block are still to be cleared.
 extern 锦码_本程序全局 锦码值* 锦码_当前堆结束;
 
-// Slow path of allocation: clears the next stretch of the moved pages, or
-// grows the block in place, so that 槽数 more slots fit above the
-// allocation pointer, up to the block's reservation (the
+// Slow path of allocation: grows the block in place so that 槽数 more slots
+// fit above the allocation pointer, up to the block's reservation (the
 // maximum heap size, or less where the system grants less address space).
 // The first form says whether it could; the second stops the program with
 // the heap-exhausted messages when it cannot.

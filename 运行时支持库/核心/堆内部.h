@@ -17,10 +17,6 @@ inline constexpr uint64_t 留驻上限字节 = 64 * 一兆字节;
 inline double 兆字节数(uint64_t 槽数) { return static_cast<double>(槽数) * 槽字节 / 一兆字节; }
 
 extern 锦码值* 当前堆;
-// One past the current block's last committed slot. 锦码_当前堆结束, where
-// allocation must ask for more room, stops short of it while pages a
-// collection moved in are still to be cleared.
-extern 锦码值* 当前堆块结束;
 extern bool 垃圾回收调试标记;
 
 // Maps the first block of 初始槽数 zeroed slots, and reserves room for it to
