@@ -16,11 +16,8 @@
 // cachegrind to count the instructions of one unit of work.
 //
 // The program prints the workload's answer and nothing else.
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-
 #include "基准公用.h"
+#include "负载参数.h"
 #include "标准库/数据结构/多态列.h"
 
 namespace 列 = 标准库::数据结构::多态列;
@@ -166,22 +163,10 @@ static constexpr 负载 负载表[] = {
     {"trees", &新闭包<树负载体>, 40},
 };
 
-// A size is a decimal count from 0 to 10^12.
-static bool 读规模(const char* 文本, int64_t* 规模) {
-  char* 尾 = nullptr;
-  errno = 0;
-  long long 值 = strtoll(文本, &尾, 10);
-  if (errno != 0 || 尾 == 文本 || *尾 != '\0' || 值 < 0 || 值 > 1000000000000LL) return false;
-  *规模 = 值;
-  return true;
-}
-
 int main(int argc, char** argv) {
-  const 负载* 选中 = nullptr;
-  for (const 负载& 一个 : 负载表)
-    if ((argc == 2 || argc == 3) && strcmp(argv[1], 一个.名字) == 0) 选中 = &一个;
-  int64_t 规模 = 选中 ? 选中->规模 : 0;
-  if (!选中 || (argc == 3 && !读规模(argv[2], &规模))) {
+  int64_t 规模 = 0;
+  const 负载* 选中 = 选定负载(argc, argv, 负载表, &规模);
+  if (!选中) {
     fprintf(stderr, "用法：%s fib|loop|lists|trees [规模]\n", argv[0]);
     return 2;
   }

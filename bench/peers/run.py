@@ -3,6 +3,11 @@
 OCaml, Gambit Scheme (without and with declarations), CHICKEN Scheme and Lua,
 and counts each program's instructions per unit of work.
 
+Beside them runs the floor of the call protocol, bench/底线 (fib, loop and
+trees in x86-64 assembly doing exactly the work the protocol asks of every
+call and return), where the build has it: this runtime's time and
+instructions are then also given as ratios to the floor's.
+
 Builds every peer whose compiler is installed (Debian: gcc, ocaml-nox, gambc,
 chicken-bin, lua5.4), checks that every program prints the expected answer,
 runs them side by side under hyperfine and prints the ratios of this runtime's
@@ -25,8 +30,10 @@ sizes too. Counts do not depend on the machine's load, as times do.
     bench/peers/run.py [--build DIR] [--runs N] [--no-times] [--no-counts]
                        [--no-peers] [WORKLOAD ...]
 
-DIR is the CMake build folder holding bench/经典负载 (default: build/ at the
-root of the tree); the peers are built into DIR/bench/peers/. A program that
+DIR is the CMake build folder holding bench/经典负载 and, on Linux x86-64,
+bench/底线负载 (default: build/ at the root of the tree); the peers are built
+into DIR/bench/peers/. --no-peers leaves out the other languages, not the
+floor. A program that
 prints a wrong answer or fails is left out of that workload's timing and
 counts, and the exit status is 1; bad usage, a missing build or a missing
 hyperfine (when timing) give 2.
@@ -89,10 +96,12 @@ GAMBIT_DECLARATIONS = "(declare (standard-bindings) (extended-bindings) (block) 
 class Program:
     """A program that runs the workloads: how to build it and how to run one."""
 
-    def __init__(self, name, folder, tool, sources, builds, command):
+    def __init__(self, name, folder, tool, sources, builds, command, workloads=WORKLOADS):
         self.name, self.folder, self.tool, self.sources = name, folder, tool, sources
         # Build commands, run in the folder; command(folder, workload) runs one.
         self.builds, self.command = builds, command
+        # The workloads it has.
+        self.workloads = workloads
 
     def run(self, workload):
         return self.command(self.folder, workload)
@@ -125,6 +134,19 @@ def peers(out):
         Program("Lua 5.4", out / "lua", "lua5.4", ["workloads.lua"], [],
                 lambda folder, workload: ["lua5.4", str(folder / "workloads.lua"), workload]),
     ]
+
+
+FLOOR = "floor"
+
+
+def floor_program(build_folder):
+    """The floor, where the build made it, else None (said on standard error)."""
+    floor = build_folder / "bench" / "底线负载"
+    if not floor.is_file():
+        print(f"{floor} is missing (built for Linux x86-64 only): no ratios to the floor", file=sys.stderr)
+        return None
+    return Program(FLOOR, floor.parent, None, [], [], lambda folder, workload: [str(floor), workload],
+                   ("fib", "loop", "trees"))
 
 
 def build(program):
@@ -174,6 +196,10 @@ def shell_word(word):
     return "'" + word.replace("'", "'\\''") + "'"
 
 
+def having(programs, workload):
+    return [program for program in programs if workload in program.workloads]
+
+
 def time_side_by_side(programs, workload, runs, out):
     """Median seconds by program name, from one hyperfine run."""
     report = out / f"{workload}.json"
@@ -219,6 +245,8 @@ def count_per_unit(programs, workloads):
     with concurrent.futures.ThreadPoolExecutor(max_workers=min(8, os.cpu_count() or 1)) as pool:
         for program in programs:
             for w in workloads:
+                if w not in program.workloads:
+                    continue
                 _, _, answer, sizes = UNITS[w]
                 for size in sizes:
                     runs[program.name, w, size] = pool.submit(instructions, program.run(w) + [str(size)],
@@ -226,6 +254,8 @@ def count_per_unit(programs, workloads):
     counts = {}
     for program in programs:
         for w in workloads:
+            if w not in program.workloads:
+                continue
             _, units, _, (small, large) = UNITS[w]
             few, many = runs[program.name, w, small].result(), runs[program.name, w, large].result()
             counts[program.name, w] = None if few is None or many is None else (many - few) / (units(large) - units(small))
@@ -238,6 +268,16 @@ def ratio(medians, ours, peer):
     return f"{medians[ours] / medians[peer]:.2f}"
 
 
+def floor_ratio(counts, ours, workload):
+    """This runtime's count over the floor's, "n/a" where the floor has no
+    such workload."""
+    if (FLOOR, workload) not in counts:
+        return "n/a"
+    if counts[ours, workload] is None or counts[FLOOR, workload] is None:
+        return "failed"
+    return f"{counts[ours, workload] / counts[FLOOR, workload]:.2f}"
+
+
 def mebibytes(peak):
     return "n/a" if peak is None else f"{peak:.0f}"
 
@@ -246,14 +286,15 @@ def print_row(cells):
     print("| " + " | ".join(cells) + " |")
 
 
-def print_times(names, workloads, medians):
-    ours, peer_names = names[0], names[1:]
+def print_times(programs, workloads, medians):
+    names = [program.name for program in programs]
+    ours, others = names[0], programs[1:]
     print(f"\nMedian time of {ours} / median time of the peer (above 1: {ours} is slower)\n")
-    print_row(["workload", f"{ours} s"] + [f"vs {p}" for p in peer_names])
+    print_row(["workload", f"{ours} s"] + [f"vs {p.name}" for p in others])
     print("|---" * (len(names) + 1) + "|")
     for w in workloads:
         own = f"{medians[w][ours]:.3f}" if ours in medians[w] else "failed"
-        print_row([w, own] + [ratio(medians[w], ours, p) for p in peer_names])
+        print_row([w, own] + [ratio(medians[w], ours, p.name) if w in p.workloads else "n/a" for p in others])
 
 
 def print_peaks(names, workloads, peaks):
@@ -261,17 +302,25 @@ def print_peaks(names, workloads, peaks):
     print_row(["workload"] + names)
     print("|---" * (len(names) + 1) + "|")
     for w in workloads:
-        print_row([w] + [mebibytes(peaks[name, w]) for name in names])
+        print_row([w] + [mebibytes(peaks[name, w]) if (name, w) in peaks else "n/a" for name in names])
+
+
+def count_cell(counts, name, workload):
+    if (name, workload) not in counts:
+        return "n/a"
+    return "failed" if counts[name, workload] is None else f"{counts[name, workload]:.1f}"
 
 
 def print_counts(names, workloads, counts):
+    ours = names[0]
+    with_floor = FLOOR in names
     print("\nInstructions per unit of work (cachegrind: the difference between two sizes, per unit)\n")
-    print_row(["workload", "unit", "sizes"] + names)
-    print("|---" * (len(names) + 3) + "|")
+    print_row(["workload", "unit", "sizes"] + names + ([f"{ours} / floor"] if with_floor else []))
+    print("|---" * (len(names) + 3 + with_floor) + "|")
     for w in workloads:
         unit, _, _, (small, large) = UNITS[w]
-        cells = ["failed" if counts[name, w] is None else f"{counts[name, w]:.1f}" for name in names]
-        print_row([w, unit, f"{small}, {large}"] + cells)
+        cells = [count_cell(counts, name, w) for name in names]
+        print_row([w, unit, f"{small}, {large}"] + cells + ([floor_ratio(counts, ours, w)] if with_floor else []))
 
 
 def main():
@@ -300,16 +349,18 @@ def main():
     out = args.build / "bench" / "peers"
     out.mkdir(parents=True, exist_ok=True)
     ourselves = Program("锦码", ours.parent, None, [], [], lambda folder, workload: [str(ours), workload])
-    programs = [ourselves] + ([] if args.no_peers else [p for p in peers(out) if build(p)])
+    floor = floor_program(args.build)
+    programs = [ourselves] + ([floor] if floor else []) + ([] if args.no_peers else [p for p in peers(out) if build(p)])
     names = [program.name for program in programs]
     workloads = args.workloads or list(WORKLOADS)
     peaks, medians, all_right = {}, {}, True
     if not args.no_times:
         for workload in workloads:
-            right = check(programs, workload, peaks)
-            all_right = all_right and len(right) == len(programs)
+            present = having(programs, workload)
+            right = check(present, workload, peaks)
+            all_right = all_right and len(right) == len(present)
             medians[workload] = time_side_by_side(right, workload, args.runs, out) if right else {}
-        print_times(names, workloads, medians)
+        print_times(programs, workloads, medians)
         print_peaks(names, workloads, peaks)
     if counting:
         counts = count_per_unit([counted_copy(ourselves, ours, out)] + programs[1:], workloads)

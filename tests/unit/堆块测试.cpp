@@ -38,6 +38,34 @@ TEST(堆块, 大块用过后再取得的块在分配指针之上为零) {
   unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
 }
 
+// A collection after more than the resident spare's worth moves the old
+// block's pages into the new one where the system can, and they are still
+// full of the old objects until cleared: every allocation that follows,
+// small or large, up to the block's end, must get zero slots. Exits with 0
+// when every one did.
+[[noreturn]] void 分配过移入的页面后退出() {
+  const uint64_t 垃圾槽数 = 留驻上限字节 / 16 + (UINT64_C(1) << 20);
+  锦码值* 垃圾 = 分配槽位(垃圾槽数);
+  for (uint64_t i = 0; i < 垃圾槽数; ++i) 垃圾[i] = 整数值(-1);
+  锦码_强制垃圾回收();
+  if (!分配指针之上全为零()) exit(3);
+  const uint64_t 各次槽数[] = {1, 2, 4095, 1 << 20, 7, 1 << 16};
+  for (uint64_t 第 = 0; 锦码_当前分配指针 + (UINT64_C(1) << 20) < 锦码_当前堆结束; ++第) {
+    uint64_t 槽数 = 各次槽数[第 % (sizeof 各次槽数 / sizeof 各次槽数[0])];
+    锦码值* 新 = 分配槽位(槽数);
+    for (uint64_t i = 0; i < 槽数; ++i)
+      if (新[i].载荷 != 0 || 新[i].标签 != 0) exit(4);
+    新[0] = 整数值(-1);
+    新[槽数 - 1] = 整数值(-1);
+  }
+  exit(分配指针之上全为零() ? 0 : 5);
+}
+
+TEST(堆块, 移入新块的页面在分配到时为零) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(分配过移入的页面后退出(), testing::ExitedWithCode(0), "");
+}
+
 // Pages of [开始, 开始 + 字节) that are in memory now.
 size_t 驻留页数(const void* 开始, size_t 字节) {
   const size_t 页 = static_cast<size_t>(sysconf(_SC_PAGESIZE));

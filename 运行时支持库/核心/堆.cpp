@@ -230,9 +230,20 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
 // there: they serve the allocations up to the next collection, so the
 // system neither allocates nor clears a page for them, and still only one
 // block is resident. What does not fit stays to be handed back.
+// The pages land at the same offset within a large page as they had: the
+// system then moves each large page whole, where any other place would
+// split every one of them into small pages for good. A large page spans
+// what one page of 64-bit page-table entries maps (2 MiB with 4 KiB pages).
+static uint64_t 移入处(const 锦码值* 旧开始, const 锦码值* 空闲开始) {
+  uint64_t 大页字节 = 页大小() / sizeof(uint64_t) * 页大小();
+  uint64_t 从 = reinterpret_cast<uint64_t>(旧开始);
+  uint64_t 起 = 按页取整(reinterpret_cast<uint64_t>(空闲开始));
+  return 起 + ((从 - 起) & (大页字节 - 1));
+}
+
 static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码值* 空闲开始, 锦码值* 新结束) {
   uint64_t 页 = 页大小();
-  uint64_t 目的 = 按页取整(reinterpret_cast<uint64_t>(空闲开始));
+  uint64_t 目的 = 移入处(旧开始, 空闲开始);
   uint64_t 尽头 = reinterpret_cast<uint64_t>(新结束) / 页 * 页;
   uint64_t 字节 = 旧已用字节 / 页 * 页;
   if (尽头 <= 目的) return;

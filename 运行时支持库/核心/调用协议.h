@@ -150,28 +150,46 @@ inline void 锦码_重用帧(锦码值* 帧, 锦码值 闭包) {
 跳转 锦码_回收后进入单参被调(锦码值* 被调帧);
 [[noreturn]] 跳转 锦码_被调非闭包(锦码值* 被调帧);
 
-template <锦码_被调帧 来源>
-inline 跳转 锦码_进入被调(锦码值* 被调帧) {
-  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
-    return {&锦码_回收后进入单参被调, 被调帧};
+// A closure with captures, or a value that is no closure: the common test
+// is for a closure of a body alone, one compare of its tag with memory, and
+// this reads the callee's closure from its frame, so that the test needs
+// nothing kept in a register for it.
+inline 跳转 锦码_进入多元闭包(锦码值* 被调帧) {
   锦码值 闭包 = 被调帧[闭包槽];
   if (!是闭包(闭包)) [[unlikely]]
     return {&锦码_被调非闭包, 被调帧};
   return {reinterpret_cast<函数体>(元素(闭包, 0).载荷), 被调帧};
 }
 
-inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码值 闭包, 锦码值 实参) {
+// 闭包 is the closure as the callee frame holds it, or the value it was
+// copied from.
+template <锦码_被调帧 来源>
+inline 跳转 锦码_进入被调(锦码值* 被调帧, const 锦码值& 闭包) {
+  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
+    return {&锦码_回收后进入单参被调, 被调帧};
+  if (!是单元元组(闭包)) [[unlikely]]
+    return 锦码_进入多元闭包(被调帧);
+  return {reinterpret_cast<函数体>(元素(闭包, 0).载荷), 被调帧};
+}
+
+// The closure is tested where the caller holds it (a global, a slot of its
+// own frame, a field), which lies outside the callee frame and was written
+// long before: its tag is then one compare with memory. Tested from the
+// copy just written into the frame, it would wait for that store; taken
+// from the vector register the copy went through, it costs two
+// instructions more.
+inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, const 锦码值& 闭包, 锦码值 实参) {
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   锦码_写实参(&被调帧[实参槽], 实参);
-  return 锦码_进入被调<锦码_被调帧::新建>(被调帧);
+  return 锦码_进入被调<锦码_被调帧::新建>(被调帧, 闭包);
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
   锦码_重用帧(帧, 闭包);
   锦码_写实参(&帧[实参槽], 实参);
-  return 锦码_进入被调<锦码_被调帧::重用>(帧);
+  return 锦码_进入被调<锦码_被调帧::重用>(帧, 帧[闭包槽]);
 }
 
 // The caller reads its result slot whole as soon as it resumes, so the
@@ -422,12 +440,13 @@ inline 跳转 锦码_带调用点转移(锦码值* 被调帧, 锦码_调用点& 
   return {去处, 被调帧};
 }
 
+// 闭包 is the closure the callee frame holds, or the value it was copied
+// from (see 锦码_调用).
 template <int n, 锦码_被调帧 来源>
-[[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点) {
+[[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点, 锦码值 闭包) {
   static_assert(n >= 1 && n <= 最多实参数, "a call supplies one to fifteen arguments");
   if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
     return 锦码_带调用点转移<n>(被调帧, 点, 锦码_回收后进入多[n]);
-  锦码值 闭包 = 被调帧[闭包槽];
   if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
     return {点.入口, 被调帧};
   return 锦码_带调用点转移<n>(被调帧, 点, 锦码_选定入口后进入[n]);
@@ -435,13 +454,13 @@ template <int n, 锦码_被调帧 来源>
 
 template <typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点,
-                                               锦码值 闭包, 值... 实参值) {
+                                               const 锦码值& 闭包, 值... 实参值) {
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   int i = 实参槽;
   (锦码_写实参(&被调帧[i++], 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::新建>(被调帧, 点);
+  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::新建>(被调帧, 点, 闭包);
 }
 
 template <typename... 值>
@@ -449,5 +468,5 @@ template <typename... 值>
   锦码_重用帧(帧, 闭包);
   int i = 实参槽;
   (锦码_写实参(&帧[i++], 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::重用>(帧, 点);
+  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::重用>(帧, 点, 帧[闭包槽]);
 }
