@@ -762,6 +762,7 @@ class ReadmeBlocks(E2E):
         "cmake -S . -B build-arm64": "scripts/test.sh's arm64 phases",
         "ls -d /tmp/qelun-continuous-bootstrap.": "removes every sandbox on the machine, other runs' too",
         "# capturing a child's output": "benchmarks, timed: never in a test",
+        "# g++ over clang 19": "benchmarks, timed: never in a test",
         "apt-get install": "installs packages as root",
         "tests/fuzz/运行.sh": ".ci/run",
     }
