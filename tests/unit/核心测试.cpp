@@ -185,7 +185,10 @@ TEST(调用, 同一调用处依次遇到各种函数) {
 
 // n ↦ 0 by a tail call per step from a body whose local's address escapes,
 // so that the compiler may not turn the jump to the next body into a tail
-// call of its own: the native stack still stays bounded.
+// call of its own: the native stack still stays bounded. A build whose
+// entries are checked to jump has no such body: the check stops its link
+// (tail_jump_check_finds_a_call shows it does).
+#ifndef QELUN_TAIL_JUMPS_CHECKED
 uintptr_t 最高原生地址, 最低原生地址;
 [[gnu::noinline]] void 记下原生地址(const volatile int64_t* 处) {
   auto 址 = reinterpret_cast<uintptr_t>(处);
@@ -206,6 +209,7 @@ TEST(调用, 不成尾调用的本地跳转不使原生栈无界增长) {
   EXPECT_EQ(整数(应用(新闭包<露址倒数体>(), {整数值(1000000)})), 0);
   EXPECT_LT(最高原生地址 - 最低原生地址, uintptr_t{1} << 20);
 }
+#endif
 
 // n ↦ n by a non-tail call per step.
 锦码体(递归计数体, 实参名(剩余), 局部名())

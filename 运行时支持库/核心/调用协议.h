@@ -263,14 +263,21 @@ inline constexpr int 锦码_体捕获数 = 锦码_体帧<体>::捕获数;
 // call in nearly every body; where it does not, each such body leaves a
 // native frame behind. The jump is therefore taken only while the native
 // stack stays within a margin of the dispatch loop's, and past it the next
-// transfer returns to the loop, which unwinds them all.
+// transfer returns to the loop, which unwinds them all. A build whose
+// binaries are checked to make every such jump a jump (QELUN_TAIL_JUMPS_CHECKED,
+// set by CMakeLists.txt together with the test that disassembles them) needs
+// no margin.
 #if !defined(锦码_保证尾调用) && defined(__GNUC__) && defined(__x86_64__) && defined(__OPTIMIZE__)
+#if defined(QELUN_TAIL_JUMPS_CHECKED)
+#define 锦码_已验尾调用 1
+#else
 #define 锦码_限深尾调用 1
 extern 锦码_本程序全局 uintptr_t 锦码_直接转移栈底;
 // The stack pointer named as a variable, so the margin test compares it in
 // place instead of copying it out first.
 register uintptr_t 锦码_栈顶寄存器 asm("rsp");
 [[gnu::always_inline]] inline uintptr_t 锦码_原生栈顶() { return 锦码_栈顶寄存器; }
+#endif
 #endif
 
 // A body never hands back a null body: only the exit continuation, itself
@@ -280,11 +287,13 @@ template <auto 体>
   跳转 下一步 = 体(锦码_体帧<体>{帧, &锦码_直接进入<体>});
 #if defined(锦码_保证尾调用)
   [[clang::musttail]] return 下一步.代码(下一步.帧);
-#else
-#if defined(锦码_限深尾调用)
+#elif defined(锦码_已验尾调用)
+  return 下一步.代码(下一步.帧);
+#elif defined(锦码_限深尾调用)
   if (锦码_原生栈顶() > 锦码_直接转移栈底) [[likely]]
     return 下一步.代码(下一步.帧);
-#endif
+  return 下一步;
+#else
   return 下一步;
 #endif
 }
