@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "运行时支持库/核心/堆校验内部.h"
 #include "锦码.h"
 #include "调用辅助.h"
 
