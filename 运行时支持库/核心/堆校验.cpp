@@ -33,6 +33,7 @@ void 校验为零(const 锦码值* 从, const 锦码值* 到, const 锦码值* �
       报错并中止("堆已损坏：分配指针之上有未清零的槽");
     }
 }
+
 // Whether none of the eight pages from i on is in memory, read as one word
 // (a block holds few such pages among tens of thousands).
 bool 八页都不驻留(const 驻留元素* 驻留, size_t i, size_t 页数) {
@@ -41,6 +42,7 @@ bool 八页都不驻留(const 驻留元素* 驻留, size_t i, size_t 页数) {
   memcpy(&八个, 驻留 + i, sizeof 八个);
   return (八个 & UINT64_C(0x0101010101010101)) == 0;
 }
+
 void 校验到页尾为零(const 锦码值* 分配指针, const 锦码值* 块结束) {
   const uintptr_t 页 = static_cast<uintptr_t>(getpagesize());
   const auto* 页尾 = reinterpret_cast<const 锦码值*>((reinterpret_cast<uintptr_t>(分配指针) + 页) / 页 * 页);
@@ -77,8 +79,8 @@ void 锦码_校验分配指针之上为零(const 锦码值* 分配指针, const 
 
 // ---------------------------------------------------------------------------
 // The verifier
-namespace {
 // ---------------------------------------------------------------------------
+namespace {
 const 锦码_回收后的堆* 校验中的堆;
 
 // For each slot of the new block's live part: the size of the object
@@ -234,8 +236,9 @@ static uint64_t 压力回收间隔() {
 
 锦码值* 锦码_压力回收阈值(锦码值* 块开始, 锦码值* 分配指针, 锦码值* 常规阈值) {
   static const uint64_t 间隔 = 压力回收间隔();
-  锦码值* 阈值 = 间隔 == 0 ? 块开始 : 分配指针 + (间隔 - 1);
-  return 阈值 < 常规阈值 ? 阈值 : 常规阈值;
+  if (间隔 == 0) return 块开始 < 常规阈值 ? 块开始 : 常规阈值;
+  if (分配指针 >= 常规阈值 || 间隔 - 1 >= static_cast<uint64_t>(常规阈值 - 分配指针)) return 常规阈值;
+  return 分配指针 + (间隔 - 1);
 }
 
 // ---------------------------------------------------------------------------
