@@ -70,17 +70,22 @@ TEST_P(堆校验, 植入的错误在下次回收时以消息中止) {
 
 INSTANTIATE_TEST_SUITE_P(各种错误, 堆校验, testing::ValuesIn(植入例表), 按标识命名);
 
-// A stale copy read after the collection that moved its object.
-TEST(堆校验, 读过期的引用立即出错) {
+// A stale copy read, or written through (an address kept in an integer
+// slot, say), after the collection that moved its object.
+TEST(堆校验, 过期的引用一经读写立即出错) {
   if (!回收压力模式) GTEST_SKIP() << 仅压力构建;
-  EXPECT_DEATH(
-      {
-        测试根(0) = 新元组({整数值(1), 整数值(2)});
-        锦码值 过期 = 测试根(0);
-        锦码_强制垃圾回收();
-        printf("%lld\n", static_cast<long long>(整数(元素(过期, 1))));
-      },
-      "访问了垃圾回收之后已封存的堆地址 0x[0-9a-f]+");
+  for (bool 写 : {false, true}) {
+    EXPECT_DEATH(
+        {
+          测试根(0) = 新元组({整数值(1), 整数值(2)});
+          锦码值 过期 = 测试根(0);
+          锦码_强制垃圾回收();
+          if (写) 元素(过期, 1) = 整数值(3);
+          printf("%lld\n", static_cast<long long>(整数(元素(过期, 1))));
+        },
+        "访问了垃圾回收之后已封存的堆地址 0x[0-9a-f]+")
+        << (写 ? "写" : "读");
+  }
   测试根(0) = 空值();
 }
 
