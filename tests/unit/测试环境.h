@@ -29,8 +29,9 @@ inline constexpr bool 有地址检查器 = false;
 inline constexpr auto 按标识命名 = [](const auto& 信息) { return std::string(信息.param.标识); };
 
 // The collector's stress build collects at every call and verifies the heap
-// after each collection, so a run of a million calls there takes most of an
-// hour, and a deep recursion scans the whole stack at every level. Such a
+// after each collection: a million calls take about a minute there, a run
+// over a million-element list (copied and verified whole at every call)
+// hours, and a deep recursion scans the whole stack at every level. Such a
 // test runs a smaller size there, and says so.
 inline int64_t 回收压力下缩小(int64_t 规模, int64_t 压力下规模) {
   if (!回收压力模式) return 规模;

@@ -1,11 +1,11 @@
 // The collector's stress build (-DQELUN_GC_STRESS=ON), for the collector
-// alone: a collection at nearly every call, every block it leaves behind
-// made inaccessible at once, and the heap verified before and after each
-// collection. A value kept outside a frame slot across a call then stops
-// the run where it is next used (a fault at an address no block holds any
-// more) or at the next collection (the verifier names the slot), where the
-// default heap, which rarely collects, lets it read right by luck. The
-// default build compiles none of it.
+// alone: a collection at every call (or at an interval of allocation),
+// every block it leaves behind made inaccessible at once, and the heap
+// verified before and after each collection. A value kept outside a frame
+// slot across a call then stops the run where it is next used (a fault at
+// an address no block holds any more) or at the next collection (the
+// verifier names the slot), where the default heap, which rarely collects,
+// lets it read right by luck. The default build compiles none of it.
 #pragma once
 
 #include <cstddef>
