@@ -10,9 +10,9 @@
 # systems build; and clang 19 with libc++, which also compiles the bodies
 # that must not compile and the runtime's macOS branches; and the collector's
 # stress build, which also runs the tool's end-to-end runs with the stand-in
-# gh. Last, a build for Linux arm64 runs the tool's usage run and the unit
-# tests under user-mode emulation, at the host's page size and at Apple
-# silicon's 16 KiB.
+# gh and the emulated GitHub. Last, a build for Linux arm64 runs the tool's
+# usage run and the unit tests under user-mode emulation, at the host's page
+# size and at Apple silicon's 16 KiB.
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
@@ -93,11 +93,12 @@ sanitized_unit_tests() {
 # The collector's stress build: a collection at every call, each block it
 # leaves made inaccessible and the heap verified after every collection,
 # under the unit tests proper (named Suite.Test; the checks of the tree ran
-# in the first phase) and the release tool's runs with the stand-in gh.
+# in the first phase) and the release tool's runs with the stand-in gh and
+# with gh against the emulated GitHub.
 gc_stress_tests() {
   cmake -S . -B build-gc-stress -G Ninja -DQELUN_GC_STRESS=ON >/dev/null
   cmake --build build-gc-stress --target unit_tests qelun_release_tool
-  (cd build-gc-stress && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(cores)}" -R '\.|^e2e_publish$')
+  (cd build-gc-stress && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(cores)}" -R '\.|^e2e_(publish|real_gh)$')
 }
 
 # Linux arm64: cross-built with Debian's aarch64 toolchain and the target's
