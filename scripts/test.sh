@@ -1,16 +1,18 @@
 #!/bin/sh
 # Builds everything and runs the whole test suite: the in-process unit
 # tests and the end-to-end runs of the built tool in sandboxes. Then the
-# unit tests again in five more builds, each in a directory of its own: an
+# unit tests again in six more builds, each in a directory of its own: an
 # optimised Release build with g++; an unoptimised one (-O0, where every
 # transfer between bodies goes through the dispatch loop alone); clang with
 # the address and undefined-behaviour sanitizers (where the evaluation order
 # of arguments differs from g++'s, and a stale heap pointer is caught); g++
 # with Linux's fast paths off, so the runtime takes the POSIX fallbacks other
 # systems build; and clang 19 with libc++, which also compiles the bodies
-# that must not compile and the runtime's macOS branches. Last, a build for
-# Linux arm64 runs the tool's usage run and the unit tests under user-mode
-# emulation, at the host's page size and at Apple silicon's 16 KiB.
+# that must not compile and the runtime's macOS branches; and the collector's
+# stress build, which also runs the tool's end-to-end runs with the stand-in
+# gh and the emulated GitHub. Last, a build for Linux arm64 runs the tool's
+# usage run and the unit tests under user-mode emulation, at the host's page
+# size and at Apple silicon's 16 KiB.
 #
 # Every phase runs even when an earlier one failed, so one flaky test does not
 # hide how the other builds fare; the end lists each phase with its result and
@@ -118,6 +120,17 @@ sanitized_unit_tests() {
     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 }
 
+# The collector's stress build: a collection at every call, each block it
+# leaves made inaccessible and the heap verified after every collection,
+# under the unit tests proper (named Suite.Test; the checks of the tree ran
+# in the first phase) and the release tool's runs with the stand-in gh and
+# with gh against the emulated GitHub.
+gc_stress_tests() {
+  cmake -S . -B build-gc-stress -G Ninja -DQELUN_GC_STRESS=ON >/dev/null
+  cmake --build build-gc-stress --target unit_tests qelun_release_tool
+  (cd build-gc-stress && ctest --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(cores)}" -R '\.|^e2e_(publish|real_gh)$')
+}
+
 # The arm64 phases need Debian's cross toolchain and qemu's user-mode
 # emulator; on a Mac the native phases are the arm64 runs.
 arm64_is_emulated_here() {
@@ -178,6 +191,7 @@ phase "单元测试：build-sanitized" sanitized_unit_tests
 # Every POSIX fallback of a Linux fast path, as other systems build them.
 phase "单元测试：build-posix-fallbacks" posix_fallback_tests
 phase "单元测试与编译检查：build-libcxx" libcxx_tests
+phase "回收压力下的单元测试与端到端测试：build-gc-stress" gc_stress_tests
 phase "交叉构建：build-arm64" arm64_build
 # Not at 64 KiB, which the emulator (qemu 7.2) gets wrong on a 4 KiB host: of
 # the page that holds the end of a mapped file it marks only up to the next

@@ -760,6 +760,7 @@ class ReadmeBlocks(E2E):
         "ws=/tmp/qelun-continuous-bootstrap.XXXXXX": "Recovery, which runs the recovery recipes as written",
         "build/unit_tests": "developer commands over the unit tests, which ctest runs",
         "cmake -S . -B build-arm64": "scripts/test.sh's arm64 phases",
+        "cmake -S . -B build-gc-stress": "scripts/test.sh's collector stress phase",
         "ls -d /tmp/qelun-continuous-bootstrap.": "removes every sandbox on the machine, other runs' too",
         "# capturing a child's output": "benchmarks, timed: never in a test",
         "# g++ over clang 19": "benchmarks, timed: never in a test",

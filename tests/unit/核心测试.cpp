@@ -51,7 +51,7 @@ void 记下帧(锦码值* 帧);
 TEST(调用, 百万次尾调用不增长栈) {
   最高帧 = 锦码_栈开始;
   最低帧 = 锦码_栈结束;
-  锦码值 r = 应用(新闭包<倒数体>(), {整数值(1000000)});
+  锦码值 r = 应用(新闭包<倒数体>(), {整数值(回收压力下缩小(1000000, 20000))});
   EXPECT_EQ(整数(r), 0);
   EXPECT_EQ(最高帧, 最低帧);
 }
@@ -94,11 +94,12 @@ TEST(调用, 百万次两参尾调用不增长栈) {
       {"逐个应用", [] { return 新闭包<收剩余体>(); }},
       {"部分应用", [] { return 应用(新函数<三参倒数体>(), {整数值(1)}); }},
   };
+  const int64_t 步数 = 回收压力下缩小(1000000, 20000);
   for (auto [名, 造函数] : 例) {
     测试根(1) = 造函数();
     最高帧 = 锦码_栈开始;
     最低帧 = 锦码_栈结束;
-    EXPECT_EQ(整数(应用(测试根(1), {整数值(1000000), 整数值(5)})), 1000005) << 名;
+    EXPECT_EQ(整数(应用(测试根(1), {整数值(步数), 整数值(5)})), 步数 + 5) << 名;
     EXPECT_EQ(最高帧, 最低帧) << 名;
   }
 }
@@ -206,7 +207,7 @@ uintptr_t 最高原生地址, 最低原生地址;
 TEST(调用, 不成尾调用的本地跳转不使原生栈无界增长) {
   最高原生地址 = 0;
   最低原生地址 = UINTPTR_MAX;
-  EXPECT_EQ(整数(应用(新闭包<露址倒数体>(), {整数值(1000000)})), 0);
+  EXPECT_EQ(整数(应用(新闭包<露址倒数体>(), {整数值(回收压力下缩小(1000000, 20000))})), 0);
   EXPECT_LT(最高原生地址 - 最低原生地址, uintptr_t{1} << 20);
 }
 #endif
@@ -218,14 +219,19 @@ TEST(调用, 不成尾调用的本地跳转不使原生栈无界增长) {
   返回(整数值(整数(结果()) + 1));
 锦码体结束
 
-TEST(调用, 非尾递归返回各层结果) { EXPECT_EQ(整数(应用(新闭包<递归计数体>(), {整数值(100000)})), 100000); }
+TEST(调用, 非尾递归返回各层结果) {
+  const int64_t 层数 = 回收压力下缩小(100000, 2000);
+  EXPECT_EQ(整数(应用(新闭包<递归计数体>(), {整数值(层数)})), 层数);
+}
 
 TEST(调用, 深递归以栈溢出消息结束) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("QL_GC_INITIAL_STACK_SIZE_MB", "1", 1);
+  回收压力下放宽间隔();
   EXPECT_EXIT(应用(新闭包<递归计数体>(), {整数值(INT64_MAX)}), testing::ExitedWithCode(1),
               "锦码栈已溢出，请增大栈空间后重试\n");
   unsetenv("QL_GC_INITIAL_STACK_SIZE_MB");
+  unsetenv("QL_GC_STRESS_INTERVAL_SLOTS");
 }
 
 TEST(调用, 不认识的调用序数打印序数并中止) {
@@ -416,6 +422,7 @@ TEST(垃圾回收, 存活数据涨到最大堆时以堆耗尽消息结束) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   setenv("QL_GC_INITIAL_HEAP_SIZE_MB", "16", 1);
   setenv("QL_GC_MAX_HEAP_SIZE_MB", "64", 1);
+  回收压力下放宽间隔();
   EXPECT_EXIT(
       {
         alarm(120);
@@ -430,6 +437,7 @@ TEST(垃圾回收, 存活数据涨到最大堆时以堆耗尽消息结束) {
       "主堆空间已经用尽；请降低垃圾回收阈值，使回收更早发生\n$");
   unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
   unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+  unsetenv("QL_GC_STRESS_INTERVAL_SLOTS");
 }
 
 // At the maximum heap, a program whose live data leaves more than 1/32 of
@@ -485,27 +493,29 @@ bool 事故后继续执行;
   尾调用多(异常::尝试运行, 新闭包<发生甲体>(), 新闭包<再抛乙体>());
 锦码体结束
 
+// The handler before the run is kept in a root: a collection during the run
+// moves it, and the handler after the run must be the same object.
 TEST(异常, 主体正常返回时恢复原处理器) {
-  锦码值 原处理器 = 当前异常处理器;
+  测试根(0) = 当前异常处理器;
   EXPECT_EQ(整数(应用(异常::尝试运行, {新闭包<返回五体>(), 新闭包<标记处理器体>()})), 5);
-  EXPECT_EQ(当前异常处理器.载荷, 原处理器.载荷);
+  EXPECT_EQ(当前异常处理器.载荷, 测试根(0).载荷);
 }
 
 TEST(异常, 事故交给处理器且事故后的代码不运行) {
-  锦码值 原处理器 = 当前异常处理器;
+  测试根(0) = 当前异常处理器;
   事故后继续执行 = false;
   锦码值 r = 应用(异常::尝试运行, {新闭包<发生甲体>(), 新闭包<标记处理器体>()});
   EXPECT_EQ(文本(元素(r, 0)), "处理");
   EXPECT_EQ(文本(元素(r, 1)), "甲");
   EXPECT_FALSE(事故后继续执行);
-  EXPECT_EQ(当前异常处理器.载荷, 原处理器.载荷);
+  EXPECT_EQ(当前异常处理器.载荷, 测试根(0).载荷);
 }
 
 TEST(异常, 内层处理器中的事故到达外层处理器) {
-  锦码值 原处理器 = 当前异常处理器;
+  测试根(0) = 当前异常处理器;
   锦码值 r = 应用(异常::尝试运行, {新闭包<内层尝试体>(), 新闭包<标记处理器体>()});
   EXPECT_EQ(文本(元素(r, 1)), "乙");
-  EXPECT_EQ(当前异常处理器.载荷, 原处理器.载荷);
+  EXPECT_EQ(当前异常处理器.载荷, 测试根(0).载荷);
 }
 
 TEST(异常, 未处理的事故报告后以状态一结束) {

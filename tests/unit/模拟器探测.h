@@ -80,6 +80,9 @@ inline bool 驻留向量按主机页写() {
 inline const char* 地址空间受限无从测试的原因() {
   if (!锦码_系统为Linux) return "only Linux enforces an address-space limit (RLIMIT_AS)";
   if (有地址检查器) return "the sanitizer's shadow memory needs more address space than any such limit leaves";
+  if (回收压力模式)
+    return "the collector's stress build reserves its sealed blocks and the verifier's table beside the heap, "
+           "so a limit measures those, not how the heap shares what the system grants";
   const char* 预载 = getenv("LD_PRELOAD");
   if (预载 && strstr(预载, "vgpreload")) return "under valgrind its own mappings count against the limit";
   if (模拟器探测::地址空间限制无效())

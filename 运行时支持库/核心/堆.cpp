@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "堆内部.h"
+#include "堆校验内部.h"
 #include "平台.h"
 #include "中止.h"
 #include "模块.h"
@@ -136,9 +137,11 @@ static bool 定下每块预留(uint64_t 块, uint64_t 全部) {
 // Large pages make faulting in a fresh block cost a fraction of small ones,
 // except at the block's start: a short run (the usage line) touches only a
 // few pages there, and clearing a whole large page for them would cost it
-// more than the rest of its work.
+// more than the rest of its work. The stress build's blocks start a page
+// further on at every collection, where a large page would have the
+// verifier read a whole one above each allocation pointer.
 static void 建议大页([[maybe_unused]] char* 基址, [[maybe_unused]] uint64_t 从, [[maybe_unused]] uint64_t 到) {
-#if 锦码_可建议大页
+#if 锦码_可建议大页 && !锦码_回收压力
   constexpr uint64_t 小页部分字节 = 2 * 一兆字节;
   if (从 < 小页部分字节) 从 = 小页部分字节;
   if (到 > 从) madvise(基址 + 从, 到 - 从, MADV_HUGEPAGE);
@@ -224,7 +227,7 @@ static bool 交还页面(堆块 块, uint64_t 已用字节) {
   return 已用字节 == 0 || 换上清零页(reinterpret_cast<char*>(块.开始), 0, 已用字节);
 }
 
-#if 锦码_可搬移页面
+#if 锦码_可搬移页面 && !锦码_回收压力
 // Where the system can move pages, page tables and all (Linux), the old
 // block's used pages move under the new block's free part and are cleared
 // there: they serve the allocations up to the next collection, so the
@@ -254,7 +257,100 @@ static void 移入新块(锦码值* 旧开始, uint64_t 旧已用字节, 锦码�
 }
 #endif
 
+#if 锦码_回收压力
+// ---------------------------------------------------------------------------
+// The stress build's blocks (堆校验内部.h)
+// ---------------------------------------------------------------------------
+// Each of the two reservations is a tape many blocks long. A collection's
+// new block starts on the page after the old block's allocation pointer,
+// on the same tape while a whole block's reservation still fits there, else
+// at the start of the other tape; the old block's used pages are replaced
+// with inaccessible ones at once. An address a collection left behind so
+// holds nothing until a whole tape of allocation has passed: a read or a
+// write through a stale reference faults.
+static constexpr uint64_t 压力带块数 = 64;
+static char* 压力带[2][2];
+
+static bool 在带上(char* const 带[2], const void* p) { return p >= 带[0] && p < 带[1]; }
+
+// Both tapes in one reservation, each 压力带块数 maximum blocks long; false
+// when the system refuses it, and the blocks are then reserved as usual and
+// each is a tape of its own.
+static bool 预留压力带(uint64_t 最大) {
+  if (最大 > UINT64_MAX / 压力带块数 / 4) return false;
+  uint64_t 带长 = 最大 * 压力带块数;
+  char* p = static_cast<char*>(预留(2 * 带长));
+  if (!p) return false;
+  每块预留字节 = 最大;
+  当前块 = 块于(p, 最大);
+  压力带[0][0] = p;
+  压力带[0][1] = p + 带长;
+  压力带[1][0] = p + 带长;
+  压力带[1][1] = p + 2 * 带长;
+  return true;
+}
+
+static void 记下带(char* 带[2], 堆块 块) {
+  带[0] = reinterpret_cast<char*>(块.开始);
+  带[1] = reinterpret_cast<char*>(块.预留结束);
+}
+
+static void 开始压力回收() {
+  if (!压力带[0][0]) {
+    记下带(压力带[0], 当前块);
+    记下带(压力带[1], 备用块);
+  }
+  锦码_预备堆校验(每块预留字节 / 槽字节);
+  const char* 堆区[2][2] = {{压力带[0][0], 压力带[0][1]}, {压力带[1][0], 压力带[1][1]}};
+  锦码_报告旧块访问(堆区);
+  锦码_当前堆垃圾回收阈值 = 锦码_压力回收阈值(当前堆, 锦码_当前分配指针, 锦码_当前堆垃圾回收阈值);
+}
+
+static 堆块 压力回收新块(uint64_t 槽数) {
+  uint64_t 字节 = 块字节(槽数);
+  uint64_t 预留字节 = 每块预留字节 > 字节 ? 每块预留字节 : 字节;
+  char* 接续 = reinterpret_cast<char*>(按页取整(reinterpret_cast<uint64_t>(锦码_当前分配指针)));
+  int 本带 = 在带上(压力带[1], 当前堆) ? 1 : 0;
+  char* 开始 = 接续;
+  if (static_cast<uint64_t>(压力带[本带][1] - 接续) < 预留字节) {
+    开始 = 压力带[1 - 本带][0];
+    if (!开始 || static_cast<uint64_t>(压力带[1 - 本带][1] - 开始) < 预留字节) return {nullptr, nullptr, 0};
+  }
+  堆块 块 = 块于(开始, 预留字节);
+  if (!提交(&块, 字节)) return {nullptr, nullptr, 0};
+  return 块;
+}
+
+// Fresh inaccessible pages give the old ones back to the system; where the
+// system will not map them (an address-space limit counts the replacement
+// too), the old pages are made inaccessible in place.
+static void 封存旧块(堆块 块, uint64_t 已用槽数) {
+  char* 开始 = reinterpret_cast<char*>(块.开始);
+  uint64_t 字节 = 按页取整(已用槽数 * 槽字节);
+  if (字节 == 0) return;
+  if (mmap(开始, 字节, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED) return;
+  if (mprotect(开始, 字节, PROT_NONE) != 0) 报错并中止("回收压力模式无法封存旧块");
+}
+
+static void 压力回收之后() {
+  锦码_校验回收后的堆({垃圾回收根,
+                       垃圾回收根数量,
+                       根模块,
+                       根模块数,
+                       锦码_栈开始,
+                       锦码_栈指针,
+                       当前堆,
+                       锦码_当前分配指针,
+                       锦码_当前堆结束,
+                       {{压力带[0][0], 压力带[0][1]}, {压力带[1][0], 压力带[1][1]}}});
+  锦码_当前堆垃圾回收阈值 = 锦码_压力回收阈值(当前堆, 锦码_当前分配指针, 锦码_当前堆垃圾回收阈值);
+}
+#endif
+
 static void 留作备用(堆块 块, uint64_t 已用槽数) {
+#if 锦码_回收压力
+  return 封存旧块(块, 已用槽数);
+#endif
   uint64_t 已用字节 = 已用槽数 * 槽字节;
   if (留驻为备用(已用字节)) {
     备用块 = 块;
@@ -272,6 +368,9 @@ static void 留作备用(堆块 块, uint64_t 已用槽数) {
 // A zero-filled block of 槽数 committed slots: the spare one when its
 // reservation holds them, else a new mapping.
 static 堆块 取得堆块(uint64_t 槽数) {
+#if 锦码_回收压力
+  return 压力回收新块(槽数);
+#endif
   堆块 块 = 备用块;
   备用块 = {nullptr, nullptr, 0};
   if (块.开始 && 槽数 <= static_cast<uint64_t>(块.预留结束 - 块.开始) && 提交(&块, 块字节(槽数))) {
@@ -295,6 +394,9 @@ static 锦码值* 阈值位置(锦码值* 开始, uint64_t 槽数) { return 开�
 // committed when the first collection takes it, which a short run never
 // reaches. False when the system refuses the whole reservation.
 static bool 预留两个最大块(uint64_t 最大, uint64_t 全部) {
+#if 锦码_回收压力
+  if (预留压力带(最大)) return true;
+#endif
   char* p = static_cast<char*>(预留(全部));
   if (!p) return false;
   munmap(p + 2 * 最大, 全部 - 2 * 最大);
@@ -327,6 +429,9 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
   锦码_当前堆结束 = 当前块.开始 + 槽数;
   锦码_当前堆垃圾回收阈值 = 阈值位置(当前块.开始, 槽数);
   锦码_当前分配指针 = 当前块.开始;
+#if 锦码_回收压力
+  开始压力回收();
+#endif
   return true;
 }
 
@@ -451,17 +556,6 @@ void 锦码_下次调用时回收() { 锦码_当前堆垃圾回收阈值 = 当�
 // ---------------------------------------------------------------------------
 // Copying
 // ---------------------------------------------------------------------------
-static uint64_t 对象槽数(锦码值 v) {
-  switch (种类(v)) {
-    case 元组类:
-      return 元素数(v);
-    case 堆字节串类:
-      return 堆串槽数(计数字段(v));
-    default:  // 构造器类
-      return 字段数(v);
-  }
-}
-
 static void 转发槽(锦码值* 槽, 锦码值** 复制指针) {
   锦码值 v = *槽;
   uint64_t k = 种类(v);
@@ -575,6 +669,9 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   ++垃圾回收次数;
   if (垃圾回收调试标记) 打印回收开始();
 
+#if 锦码_回收压力
+  锦码_校验分配指针之上为零(锦码_当前分配指针, 锦码_当前堆结束, "旧块");
+#endif
   uint64_t 旧大小 = 槽数之差(当前堆, 锦码_当前堆结束);
   uint64_t 新大小 = 旧大小;
   if (应扩展堆) {
@@ -609,7 +706,7 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   锦码值* 旧开始 = 当前堆;
   锦码值* 旧结束 = 锦码_当前堆结束;
   锦码值* 旧分配指针 = 锦码_当前分配指针;
-#if 锦码_可搬移页面
+#if 锦码_可搬移页面 && !锦码_回收压力
   if (!留驻为备用(槽数之差(旧开始, 旧分配指针) * 槽字节))
     移入新块(旧开始, 槽数之差(旧开始, 旧分配指针) * 槽字节, a, 新堆结束);
 #endif
@@ -627,5 +724,8 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
   if (static_cast<double>(a - 当前堆) / static_cast<double>(新大小) > 0.45) 应扩展堆 = true;
   上次存活槽数 = 槽数之差(当前堆, a);
   if (新大小 >= 上限) 确认回收后仍有余地(a);
+#if 锦码_回收压力
+  压力回收之后();
+#endif
   锦码_栈指针 = 被调帧;
 }

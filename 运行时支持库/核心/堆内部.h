@@ -16,6 +16,19 @@ inline constexpr uint64_t 留驻上限字节 = 64 * 一兆字节;
 // A size in slots, in MiB, as the messages about sizes give it.
 inline double 兆字节数(uint64_t 槽数) { return static_cast<double>(槽数) * 槽字节 / 一兆字节; }
 
+// The slots of the object a reference (a tuple, a heap string or a
+// constructor) refers to: the referring value's tag holds the size.
+inline uint64_t 对象槽数(锦码值 v) {
+  switch (种类(v)) {
+    case 元组类:
+      return 元素数(v);
+    case 堆字节串类:
+      return 堆串槽数(计数字段(v));
+    default:  // 构造器类
+      return 字段数(v);
+  }
+}
+
 extern 锦码值* 当前堆;
 extern bool 垃圾回收调试标记;
 
