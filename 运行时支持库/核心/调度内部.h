@@ -4,8 +4,6 @@
 // include it (tests/tools/layers.py checks).
 #pragma once
 
-#include <initializer_list>
-
 #include "堆.h"
 #include "调用协议.h"
 #include "锦码值.h"
@@ -20,13 +18,10 @@ inline void 锦码_调用前检查(锦码值* 被调帧, int 已填槽数) {
     锦码_函数调用前垃圾回收(被调帧, 已填槽数);
 }
 
-// A closure of the code 体 with the values it captures, for the runtime's
-// own closures, whose code is an entry already made.
-inline 锦码值 锦码_新闭包(函数体 体, std::initializer_list<锦码值> 捕获值 = {}) {
-  uint64_t n = 1 + 捕获值.size();
-  锦码值* 槽 = 分配槽位(n);
+// A closure of the code 体 alone, for the runtime's own closures, whose code
+// is an entry already made (a definition's first application).
+inline 锦码值 锦码_新闭包(函数体 体) {
+  锦码值* 槽 = 分配槽位(1);
   槽[0] = 函数指针(体);
-  uint64_t i = 1;
-  for (锦码值 v : 捕获值) 槽[i++] = v;
-  return 元组引用(槽, n);
+  return 元组引用(槽, 1);
 }
