@@ -2,6 +2,7 @@
 // printer and start-up.
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "测试环境.h"
 #include "运行时支持库/核心/堆内部.h"
@@ -464,6 +465,56 @@ TEST(垃圾回收, 最大堆下余地够用时照常回收) {
   }
   unsetenv("QL_GC_INITIAL_HEAP_SIZE_MB");
   unsetenv("QL_GC_MAX_HEAP_SIZE_MB");
+}
+
+// The ways a program allocates, each making 槽数 slots (at least 2) in one
+// go: slots of a size the compiler knows, of any size, and a heap string,
+// which is laid out in place and then sealed.
+void 分配定长槽位(uint64_t 槽数) {
+  for (uint64_t i = 0; i < 槽数; ++i) 分配槽位(1);
+}
+void 分配任意槽位(uint64_t 槽数) { 分配槽位(槽数); }
+void 分配堆串(uint64_t 槽数) { 新堆串((槽数 - 1) * 槽字节 - 1); }
+using 分配方式 = void (*)(uint64_t);
+constexpr 分配方式 分配方式表[] = {分配定长槽位, 分配任意槽位, 分配堆串};
+
+uint64_t 距阈值槽数() { return static_cast<uint64_t>(锦码内部::锦码_当前堆垃圾回收阈值 - 锦码_当前分配指针); }
+
+// The collections each call of 越过阈值体 ran, in order.
+std::vector<uint64_t> 每次调用的回收数;
+
+// With the allocation pointer 8 slots short of the threshold, calls, then
+// allocates up to the threshold and calls, then past it and calls, with the
+// way 方式序 names. Nothing else allocates in between.
+锦码体(越过阈值体, 实参名(方式序), 局部名(函数, 步))
+  局部(函数) = 新闭包<无事体>();
+  分配任意槽位(距阈值槽数() - 8);
+  for (局部(步) = 整数值(0); 整数(局部(步)) < 3; 局部(步) = 整数值(整数(局部(步)) + 1)) {
+    if (整数(局部(步)) == 1) 分配方式表[整数(实参(方式序))](距阈值槽数());
+    if (整数(局部(步)) == 2) 分配方式表[整数(实参(方式序))](2);
+    每次调用的回收数.push_back(锦码_垃圾回收次数());
+    调用(局部(函数), 空值());
+    每次调用的回收数.back() = 锦码_垃圾回收次数() - 每次调用的回收数.back();
+  }
+  返回(空值());
+锦码体结束
+
+// The call after an allocation that ends at the threshold does not collect,
+// and the call after one that passes it does, however the slots were made;
+// a string past the block's end, which grows the block, counts as well.
+TEST(垃圾回收, 越过阈值之后的调用回收) {
+  if (回收压力模式) GTEST_SKIP() << "the stress build collects at every call";
+  for (int 方式序 = 0; 方式序 < 3; ++方式序) {
+    锦码_强制垃圾回收();
+    每次调用的回收数.clear();
+    应用(新闭包<越过阈值体>(), {整数值(方式序)});
+    EXPECT_EQ(每次调用的回收数, (std::vector<uint64_t>{0, 0, 1})) << "way " << 方式序;
+  }
+  锦码_强制垃圾回收();
+  uint64_t 回收前 = 锦码_垃圾回收次数();
+  新堆串((距阈值槽数() + static_cast<uint64_t>(锦码_当前堆结束 - 锦码内部::锦码_当前堆垃圾回收阈值)) * 槽字节);
+  应用(新闭包<无事体>(), {空值()});
+  EXPECT_EQ(锦码_垃圾回收次数() - 回收前, 1u) << "past the block's end";
 }
 
 // ---------------------------------------------------------------------------

@@ -30,11 +30,14 @@
 
 using 锦码内部::锦码_当前堆垃圾回收阈值;
 using 锦码内部::锦码_栈垃圾回收阈值;
+using 锦码内部::锦码_调用界限;
 
 锦码值* 当前堆;
 锦码值* 锦码_当前堆结束;
 锦码值* 锦码内部::锦码_当前堆垃圾回收阈值;
 锦码值* 锦码_当前分配指针;
+锦码值* 锦码_分配界限;
+uintptr_t 锦码内部::锦码_调用界限;
 bool 垃圾回收调试标记;
 static uint64_t 垃圾回收次数;
 static uint64_t 最大堆大小 = 默认最大堆大小;
@@ -387,6 +390,17 @@ static uint64_t 阈值槽数(uint64_t 槽数) { return static_cast<uint64_t>(sta
 
 static 锦码值* 阈值位置(锦码值* 开始, uint64_t 槽数) { return 开始 + 阈值槽数(槽数); }
 
+// The bounds the common paths of allocation and of calls test, for the
+// allocation pointer at 分配指针 (where it stands, or where the allocation
+// under way leaves it): past the threshold, the next call collects.
+static void 定下界限(const 锦码值* 分配指针) {
+  bool 须回收 = 分配指针 > 锦码_当前堆垃圾回收阈值;
+  锦码_分配界限 = 须回收 ? 锦码_当前堆结束 : 锦码_当前堆垃圾回收阈值;
+  锦码_调用界限 = 须回收 ? 0 : reinterpret_cast<uintptr_t>(锦码_栈垃圾回收阈值);
+}
+
+void 锦码_重定界限() { 定下界限(锦码_当前分配指针); }
+
 // The usual case, in one mapping instead of a probe and a mapping for each
 // block: both blocks reserve the maximum heap size, side by side, in a
 // reservation that has also shown room for the rest of the process, which
@@ -432,6 +446,7 @@ bool 锦码_初始化主堆(uint64_t 槽数, uint64_t 最大槽数) {
 #if 锦码_回收压力
   开始压力回收();
 #endif
+  定下界限(锦码_当前分配指针);
   return true;
 }
 
@@ -483,11 +498,13 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数) {
   if (目标 > 可达) 目标 = 可达;
   if (!提交(&当前块, 块字节(目标))) return false;
   锦码_当前堆结束 = 当前堆 + 目标;
+  定下界限(锦码_当前分配指针);
   return true;
 }
 
-锦码_少见路径 void 锦码_扩展当前堆(uint64_t 槽数) {
-  if (!锦码_尝试扩展当前堆(槽数)) 锦码_堆空间用尽();
+锦码_少见路径 void 锦码_分配慢路径(uint64_t 槽数) {
+  if (!锦码_放得下(锦码_当前分配指针, 槽数) && !锦码_尝试扩展当前堆(槽数)) 锦码_堆空间用尽();
+  定下界限(锦码_当前分配指针 + 槽数);
 }
 
 bool 锦码_腾出堆串空间(uint64_t 字节数) {
@@ -515,6 +532,7 @@ void 锦码_清零堆区(char* 从, uint64_t 字节数) {
   uint64_t a = 长度 + 1;
   锦码值* 头 = 锦码_当前分配指针;
   锦码_当前分配指针 += 堆串槽数(a);
+  if (锦码_当前分配指针 > 锦码_分配界限) 定下界限(锦码_当前分配指针);
   *头 = 字节串头值(a);
   reinterpret_cast<char*>(头 + 1)[长度] = '\0';
   return 堆串引用(头, a);
@@ -551,7 +569,10 @@ int32_t 锦码_垃圾回收根数量() { return 垃圾回收根数量 + 根模�
 
 uint64_t 锦码_垃圾回收次数() { return 垃圾回收次数; }
 
-void 锦码_下次调用时回收() { 锦码_当前堆垃圾回收阈值 = 当前堆; }
+void 锦码_下次调用时回收() {
+  锦码_当前堆垃圾回收阈值 = 当前堆;
+  定下界限(锦码_当前分配指针);
+}
 
 // ---------------------------------------------------------------------------
 // Copying
@@ -728,5 +749,6 @@ void 锦码_函数调用前垃圾回收(锦码值* 被调帧, int 已填槽数) 
 #if 锦码_回收压力
   压力回收之后();
 #endif
+  定下界限(锦码_当前分配指针);
   锦码_栈指针 = 被调帧;
 }

@@ -1,7 +1,7 @@
 // The heap as bodies and services see it: allocation and roots.
 //
-// Allocation bumps 锦码_当前分配指针 and compares once against the block's
-// end. Nothing here collects: a collection runs only at the check before a
+// Allocation bumps 锦码_当前分配指针 and compares once against a bound: the
+// collection threshold, then the block's end. Nothing here collects: a collection runs only at the check before a
 // call (调用.h), so between two calls a body or a service may hold plain
 // pointers into the heap.
 #pragma once
@@ -27,12 +27,19 @@ inline constexpr uint64_t 一兆字节 = UINT64_C(1) << 20;
 #endif
 extern 锦码_本程序全局 锦码值* 锦码_当前分配指针;
 extern 锦码_本程序全局 锦码值* 锦码_当前堆结束;
+// Where allocation's common path stops: the collection threshold until the
+// allocation pointer passes it, then the block's end. The one allocation
+// that passes the threshold takes the slow path, which tells the call
+// protocol that the next call collects (调用协议.h): a call then tests one
+// bound instead of also comparing the allocation pointer.
+extern 锦码_本程序全局 锦码值* 锦码_分配界限;
 
-// Slow path of allocation: grows the block in place so that 槽数 more slots
-// fit above the allocation pointer, up to the block's reservation (the
-// maximum heap size, or less where the system grants less address space).
-// The first form says whether it could; the second stops the program with
-// the heap-exhausted messages when it cannot.
+// Growth: the block grows in place so that 槽数 more slots fit above the
+// allocation pointer, up to the block's reservation (the maximum heap size,
+// or less where the system grants less address space). 锦码_尝试扩展当前堆
+// says whether it could. The slow path of allocation, for an allocation past
+// 锦码_分配界限, makes the next call collect and grows the block if it must,
+// stopping the program with the heap-exhausted messages when it cannot.
 // The slow path is rare and sits in the middle of bodies, so the values live
 // around it must not cost the common path saved registers. Where the
 // compiler offers it, a calling convention that preserves nearly every
@@ -48,7 +55,7 @@ extern 锦码_本程序全局 锦码值* 锦码_当前堆结束;
 #define 锦码_少见路径 __attribute__((cold))
 #endif
 bool 锦码_尝试扩展当前堆(uint64_t 槽数);
-锦码_少见路径 void 锦码_扩展当前堆(uint64_t 槽数);
+锦码_少见路径 void 锦码_分配慢路径(uint64_t 槽数);
 // The heap-exhausted stop, naming the limit that was reached and the
 // setting that raises it.
 [[noreturn]] void 锦码_堆空间用尽();
@@ -64,24 +71,27 @@ int 锦码_写堆上限说明(char* 缓冲, size_t 大小);
 // it does a result beyond the room it can make.
 bool 锦码_留得下结果(uint64_t 槽数);
 
-// Whether n more slots fit below the block's end. A size the compiler knows
-// (a constructor's fields, a closure's captures) is small, so the object's
-// end address is compared with the block's and the sum cannot wrap; that
-// end is the new allocation pointer, so the test costs one comparison. Any
-// other size is compared with the room left, which holds for every n.
-inline bool 锦码_放得下(const 锦码值* 首, uint64_t 槽数) {
+// Whether n more slots fit below 界限. A size the compiler knows (a
+// constructor's fields, a closure's captures) is small, so the object's end
+// address is compared with the bound and the sum cannot wrap; that end is
+// the new allocation pointer, so the test costs one comparison. Any other
+// size is compared with the room left, which holds for every n.
+inline bool 锦码_界限内放得下(const 锦码值* 首, uint64_t 槽数, const 锦码值* 界限) {
 #if defined(__GNUC__)
   if (__builtin_constant_p(槽数) && 槽数 <= UINT32_MAX)
-    return reinterpret_cast<uintptr_t>(首) + 槽数 * sizeof(锦码值) <= reinterpret_cast<uintptr_t>(锦码_当前堆结束);
+    return reinterpret_cast<uintptr_t>(首) + 槽数 * sizeof(锦码值) <= reinterpret_cast<uintptr_t>(界限);
 #endif
-  return 槽数 <= static_cast<uint64_t>(锦码_当前堆结束 - 首);
+  return 槽数 <= static_cast<uint64_t>(界限 - 首);
 }
+
+// Whether n more slots fit below the block's end.
+inline bool 锦码_放得下(const 锦码值* 首, uint64_t 槽数) { return 锦码_界限内放得下(首, 槽数, 锦码_当前堆结束); }
 
 // n fresh slots at the allocation pointer. They read as null (the heap above
 // the allocation pointer is always zero).
 inline 锦码值* 分配槽位(uint64_t 槽数) {
-  if (!锦码_放得下(锦码_当前分配指针, 槽数)) [[unlikely]]
-    锦码_扩展当前堆(槽数);
+  if (!锦码_界限内放得下(锦码_当前分配指针, 槽数, 锦码_分配界限)) [[unlikely]]
+    锦码_分配慢路径(槽数);
   锦码值* 首 = 锦码_当前分配指针;
   锦码_当前分配指针 += 槽数;
   return 首;

@@ -30,6 +30,10 @@ inline uint64_t 对象槽数(锦码值 v) {
 }
 
 extern 锦码值* 当前堆;
+namespace 锦码内部 {
+// Past it, the next call collects; only the collector moves it.
+extern 锦码_本程序全局 锦码值* 锦码_当前堆垃圾回收阈值;
+}  // namespace 锦码内部
 extern bool 垃圾回收调试标记;
 
 // Maps the first block of 初始槽数 zeroed slots, and reserves room for it to
@@ -46,6 +50,9 @@ extern bool 锦码_栈受地址空间所限;
 int32_t 锦码_垃圾回收根数量();
 // Collections so far.
 uint64_t 锦码_垃圾回收次数();
+// Sets the bounds allocation and calls test from the thresholds, for
+// start-up once the stack's threshold is known.
+void 锦码_重定界限();
 // Lowers the collection threshold to the block's start, so the check before
 // the next call collects.
 void 锦码_下次调用时回收();

@@ -51,10 +51,13 @@ extern 锦码值* 锦码_栈结束;
 // loop's callers.
 extern 锦码_本程序全局 锦码值* 锦码_栈指针;
 
-// The thresholds the check before every call compares against; only the
-// collector moves them.
 namespace 锦码内部 {
-extern 锦码_本程序全局 锦码值* 锦码_当前堆垃圾回收阈值;
+// The bound the check before every call compares the callee frame with: the
+// stack's threshold while the allocation pointer is within the heap's, and
+// 0 from the allocation that passes it (堆.h) to the next collection, so
+// that every call then collects. One comparison covers both thresholds, and
+// no frame is ever built past the stack's reserve.
+extern 锦码_本程序全局 uintptr_t 锦码_调用界限;
 extern 锦码_本程序全局 锦码值* 锦码_栈垃圾回收阈值;
 }  // namespace 锦码内部
 
@@ -78,19 +81,10 @@ inline 函数体 闭包代码(锦码值 闭包) {
 
 inline 锦码值 函数指针(函数体 体) { return {reinterpret_cast<uint64_t>(体), 函数指针类}; }
 
-// Whether the callee's frame is one the call builds, or the caller's own,
-// which a tail call reuses.
-enum class 锦码_被调帧 { 新建, 重用 };
-
-// The collect-before-call test: one comparison for the heap, one for the
-// stack, so no frame is ever built past the stack's reserve. A reused frame
-// passed the stack test when it was built, and the stack threshold is fixed
-// at start-up, so a tail call tests the heap alone.
-template <锦码_被调帧 来源 = 锦码_被调帧::新建>
-inline bool 锦码_须先回收(锦码值* 被调帧) {
-  if (锦码_当前分配指针 > 锦码内部::锦码_当前堆垃圾回收阈值) return true;
-  return 来源 == 锦码_被调帧::新建 && 被调帧 >= 锦码内部::锦码_栈垃圾回收阈值;
-}
+// The collect-before-call test. A reused frame passed it when it was built,
+// against the same stack threshold, so a tail call meets the stack's part
+// only when a collection is due anyway.
+inline bool 锦码_须先回收(锦码值* 被调帧) { return reinterpret_cast<uintptr_t>(被调帧) >= 锦码内部::锦码_调用界限; }
 
 // The state a body starts in, told apart before its switch looks at the
 // resume states.
@@ -163,9 +157,8 @@ inline 跳转 锦码_进入多元闭包(锦码值* 被调帧) {
 
 // 闭包 is the closure as the callee frame holds it, or the value it was
 // copied from.
-template <锦码_被调帧 来源>
 inline 跳转 锦码_进入被调(锦码值* 被调帧, const 锦码值& 闭包) {
-  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
+  if (锦码_须先回收(被调帧)) [[unlikely]]
     return {&锦码_回收后进入单参被调, 被调帧};
   if (!是单元元组(闭包)) [[unlikely]]
     return 锦码_进入多元闭包(被调帧);
@@ -183,13 +176,13 @@ inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
   锦码_写实参(&被调帧[实参槽], 实参);
-  return 锦码_进入被调<锦码_被调帧::新建>(被调帧, 闭包);
+  return 锦码_进入被调(被调帧, 闭包);
 }
 
 inline 跳转 锦码_尾调用(锦码值* 帧, 锦码值 闭包, 锦码值 实参) {
   锦码_重用帧(帧, 闭包);
   锦码_写实参(&帧[实参槽], 实参);
-  return 锦码_进入被调<锦码_被调帧::重用>(帧, 帧[闭包槽]);
+  return 锦码_进入被调(帧, 帧[闭包槽]);
 }
 
 // The caller reads its result slot whole as soon as it resumes, so the
@@ -339,13 +332,13 @@ template <auto 体>
   return {&锦码_直接进入<体>, 被调帧};
 }
 
-template <auto 体, 锦码_被调帧 来源, typename... 值>
+template <auto 体, typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_以名进入(锦码值* 被调帧, 值... 实参值) {
   static_assert(sizeof...(值) == 锦码_体元数<体>, "调用体 supplies exactly the body's arguments");
   static_assert(锦码_体捕获数<体> == 0, "调用体 calls a body that captures nothing; 新闭包 makes one with captures");
   int i = 实参槽;
   (锦码_写实参(&被调帧[i++], 实参值), ...);
-  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
+  if (锦码_须先回收(被调帧)) [[unlikely]]
     return {&锦码_回收后直接进入<体>, 被调帧};
   return {&锦码_直接进入<体>, 被调帧};
 }
@@ -355,13 +348,13 @@ template <auto 体, typename... 值>
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 锦码_静态闭包<体>();
-  return 锦码_以名进入<体, 锦码_被调帧::新建>(被调帧, 实参值...);
+  return 锦码_以名进入<体>(被调帧, 实参值...);
 }
 
 template <auto 体, typename... 值>
 [[gnu::always_inline]] inline 跳转 锦码_尾调用体(锦码值* 帧, 值... 实参值) {
   锦码_重用帧(帧, 锦码_静态闭包<体>());
-  return 锦码_以名进入<体, 锦码_被调帧::重用>(帧, 实参值...);
+  return 锦码_以名进入<体>(帧, 实参值...);
 }
 
 // Curried functions register the entry of their first application with the
@@ -451,10 +444,10 @@ inline 跳转 锦码_带调用点转移(锦码值* 被调帧, 锦码_调用点& 
 
 // 闭包 is the closure the callee frame holds, or the value it was copied
 // from (see 锦码_调用).
-template <int n, 锦码_被调帧 来源>
+template <int n>
 [[gnu::always_inline]] inline 跳转 锦码_进入被调多(锦码值* 被调帧, 锦码_调用点& 点, 锦码值 闭包) {
   static_assert(n >= 1 && n <= 最多实参数, "a call supplies one to fifteen arguments");
-  if (锦码_须先回收<来源>(被调帧)) [[unlikely]]
+  if (锦码_须先回收(被调帧)) [[unlikely]]
     return 锦码_带调用点转移<n>(被调帧, 点, 锦码_回收后进入多[n]);
   if (是单元元组(闭包) && reinterpret_cast<函数体>(元素(闭包, 0).载荷) == 点.柯里入口) [[likely]]
     return {点.入口, 被调帧};
@@ -469,7 +462,7 @@ template <typename... 值>
   被调帧[闭包槽] = 闭包;
   int i = 实参槽;
   (锦码_写实参(&被调帧[i++], 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::新建>(被调帧, 点, 闭包);
+  return 锦码_进入被调多<sizeof...(实参值)>(被调帧, 点, 闭包);
 }
 
 template <typename... 值>
@@ -477,5 +470,5 @@ template <typename... 值>
   锦码_重用帧(帧, 闭包);
   int i = 实参槽;
   (锦码_写实参(&帧[i++], 实参值), ...);
-  return 锦码_进入被调多<sizeof...(实参值), 锦码_被调帧::重用>(帧, 点, 帧[闭包槽]);
+  return 锦码_进入被调多<sizeof...(实参值)>(帧, 点, 帧[闭包槽]);
 }
