@@ -83,12 +83,13 @@ consteval int 锦码_槽名() {
   return static_cast<int>(名);
 }
 
-// The resume state, read past a barrier: the optimiser then cannot fold the
-// entry test into the switch, which clang would otherwise try last.
+// The resume state, read a second time: the entry test before it is then a
+// comparison with the slot in memory, not a load shared with the switch,
+// and the optimiser cannot fold that test into the switch (clang would try
+// it last). A relaxed atomic load is one plain load that no compiler merges
+// with another.
 inline int64_t 锦码_续点序数(锦码值* 帧) {
-  int64_t 序数 = 整数(帧[序数槽]);
-  asm("" : "+r"(序数));
-  return 序数;
+  return static_cast<int64_t>(__atomic_load_n(&帧[序数槽].载荷, __ATOMIC_RELAXED));
 }
 
 // The number of names in a list as the preprocessor spells it, "(甲, 乙)":
