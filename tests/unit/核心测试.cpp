@@ -1,5 +1,6 @@
 // The runtime core: calls, the collector, exceptions, continuations, the
 // printer and start-up.
+#include <array>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -475,13 +476,23 @@ void 分配定长槽位(uint64_t 槽数) {
 }
 void 分配任意槽位(uint64_t 槽数) { 分配槽位(槽数); }
 void 分配堆串(uint64_t 槽数) { 新堆串((槽数 - 1) * 槽字节 - 1); }
-using 分配方式 = void (*)(uint64_t);
-constexpr 分配方式 分配方式表[] = {分配定长槽位, 分配任意槽位, 分配堆串};
+// A switch, not a table of functions: the checked build's entries allow no
+// call through a pointer.
+void 按方式分配(int64_t 方式序, uint64_t 槽数) {
+  switch (方式序) {
+    case 0:
+      return 分配定长槽位(槽数);
+    case 1:
+      return 分配任意槽位(槽数);
+    default:
+      return 分配堆串(槽数);
+  }
+}
 
 uint64_t 距阈值槽数() { return static_cast<uint64_t>(锦码内部::锦码_当前堆垃圾回收阈值 - 锦码_当前分配指针); }
 
 // The collections each call of 越过阈值体 ran, in order.
-std::vector<uint64_t> 每次调用的回收数;
+std::array<uint64_t, 3> 每次调用的回收数;
 
 // With the allocation pointer 8 slots short of the threshold, calls, then
 // allocates up to the threshold and calls, then past it and calls, with the
@@ -490,11 +501,11 @@ std::vector<uint64_t> 每次调用的回收数;
   局部(函数) = 新闭包<无事体>();
   分配任意槽位(距阈值槽数() - 8);
   for (局部(步) = 整数值(0); 整数(局部(步)) < 3; 局部(步) = 整数值(整数(局部(步)) + 1)) {
-    if (整数(局部(步)) == 1) 分配方式表[整数(实参(方式序))](距阈值槽数());
-    if (整数(局部(步)) == 2) 分配方式表[整数(实参(方式序))](2);
-    每次调用的回收数.push_back(锦码_垃圾回收次数());
+    if (整数(局部(步)) == 1) 按方式分配(整数(实参(方式序)), 距阈值槽数());
+    if (整数(局部(步)) == 2) 按方式分配(整数(实参(方式序)), 2);
+    每次调用的回收数[整数(局部(步))] = 锦码_垃圾回收次数();
     调用(局部(函数), 空值());
-    每次调用的回收数.back() = 锦码_垃圾回收次数() - 每次调用的回收数.back();
+    每次调用的回收数[整数(局部(步))] = 锦码_垃圾回收次数() - 每次调用的回收数[整数(局部(步))];
   }
   返回(空值());
 锦码体结束
@@ -506,9 +517,8 @@ TEST(垃圾回收, 越过阈值之后的调用回收) {
   if (回收压力模式) GTEST_SKIP() << "the stress build collects at every call";
   for (int 方式序 = 0; 方式序 < 3; ++方式序) {
     锦码_强制垃圾回收();
-    每次调用的回收数.clear();
     应用(新闭包<越过阈值体>(), {整数值(方式序)});
-    EXPECT_EQ(每次调用的回收数, (std::vector<uint64_t>{0, 0, 1})) << "way " << 方式序;
+    EXPECT_EQ(每次调用的回收数, (std::array<uint64_t, 3>{0, 0, 1})) << "way " << 方式序;
   }
   锦码_强制垃圾回收();
   uint64_t 回收前 = 锦码_垃圾回收次数();
