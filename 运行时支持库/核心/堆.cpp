@@ -502,10 +502,90 @@ bool 锦码_尝试扩展当前堆(uint64_t 槽数) {
   return true;
 }
 
-锦码_少见路径 void 锦码_分配慢路径(uint64_t 槽数) {
+extern "C" 锦码_少见路径 void 锦码_分配慢路径(uint64_t 槽数) {
   if (!锦码_放得下(锦码_当前分配指针, 槽数) && !锦码_尝试扩展当前堆(槽数)) 锦码_堆空间用尽();
   定下界限(锦码_当前分配指针 + 槽数);
 }
+
+#if 锦码_分配慢路径有桩
+// 锦码_进分配慢路径's stub: the count in r11; every other register but the
+// flags is as it was on return. The frame pointer keeps the unwinders'
+// view of the stack while it is realigned.
+asm(R"(
+        .text
+        .p2align 4
+        .globl  "锦码_分配慢路径桩"
+        .hidden "锦码_分配慢路径桩"
+        .type   "锦码_分配慢路径桩", @function
+"锦码_分配慢路径桩":
+        .cfi_startproc
+        push    %rbp
+        .cfi_def_cfa_offset 16
+        .cfi_offset %rbp, -16
+        mov     %rsp, %rbp
+        .cfi_def_cfa_register %rbp
+        push    %rax
+        push    %rcx
+        push    %rdx
+        push    %rsi
+        push    %rdi
+        push    %r8
+        push    %r9
+        push    %r10
+        push    %r11
+        and     $-16, %rsp
+        sub     $256, %rsp
+        movaps  %xmm0, 0(%rsp)
+        movaps  %xmm1, 16(%rsp)
+        movaps  %xmm2, 32(%rsp)
+        movaps  %xmm3, 48(%rsp)
+        movaps  %xmm4, 64(%rsp)
+        movaps  %xmm5, 80(%rsp)
+        movaps  %xmm6, 96(%rsp)
+        movaps  %xmm7, 112(%rsp)
+        movaps  %xmm8, 128(%rsp)
+        movaps  %xmm9, 144(%rsp)
+        movaps  %xmm10, 160(%rsp)
+        movaps  %xmm11, 176(%rsp)
+        movaps  %xmm12, 192(%rsp)
+        movaps  %xmm13, 208(%rsp)
+        movaps  %xmm14, 224(%rsp)
+        movaps  %xmm15, 240(%rsp)
+        mov     %r11, %rdi
+        call    "锦码_分配慢路径"
+        movaps  0(%rsp), %xmm0
+        movaps  16(%rsp), %xmm1
+        movaps  32(%rsp), %xmm2
+        movaps  48(%rsp), %xmm3
+        movaps  64(%rsp), %xmm4
+        movaps  80(%rsp), %xmm5
+        movaps  96(%rsp), %xmm6
+        movaps  112(%rsp), %xmm7
+        movaps  128(%rsp), %xmm8
+        movaps  144(%rsp), %xmm9
+        movaps  160(%rsp), %xmm10
+        movaps  176(%rsp), %xmm11
+        movaps  192(%rsp), %xmm12
+        movaps  208(%rsp), %xmm13
+        movaps  224(%rsp), %xmm14
+        movaps  240(%rsp), %xmm15
+        lea     -72(%rbp), %rsp
+        pop     %r11
+        pop     %r10
+        pop     %r9
+        pop     %r8
+        pop     %rdi
+        pop     %rsi
+        pop     %rdx
+        pop     %rcx
+        pop     %rax
+        pop     %rbp
+        .cfi_def_cfa %rsp, 8
+        ret
+        .cfi_endproc
+        .size   "锦码_分配慢路径桩", . - "锦码_分配慢路径桩"
+)");
+#endif
 
 bool 锦码_腾出堆串空间(uint64_t 字节数) {
   uint64_t 槽数 = 堆串槽数(字节数 + 1);

@@ -46,6 +46,17 @@ extern 锦码_本程序全局 锦码值* 锦码_分配界限;
 // register does that; elsewhere marking it cold lets the compiler keep them
 // in scratch registers and spill them on the slow path alone (with g++ a
 // tree node costs 4 instructions fewer).
+// On x86-64 ELF systems a stub does it for every compiler: it saves every
+// register and aligns the stack itself, so the body reaches it with a bare
+// call from inline assembly and needs no native frame of its own (g++ built
+// one at every transfer of a body that allocates: a tree node costs 12
+// instructions fewer). The stub saves the vector registers as SSE has
+// them, so a build that lets the compiler use AVX takes the plain call.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__AVX__) && !defined(QELUN_NO_LINUX_FAST_PATHS)
+#define 锦码_分配慢路径有桩 1
+#else
+#define 锦码_分配慢路径有桩 0
+#endif
 #if defined(__has_attribute)
 #if __has_attribute(preserve_most)
 #define 锦码_少见路径 __attribute__((preserve_most, cold))
@@ -55,7 +66,25 @@ extern 锦码_本程序全局 锦码值* 锦码_分配界限;
 #define 锦码_少见路径 __attribute__((cold))
 #endif
 bool 锦码_尝试扩展当前堆(uint64_t 槽数);
-锦码_少见路径 void 锦码_分配慢路径(uint64_t 槽数);
+extern "C" 锦码_少见路径 void 锦码_分配慢路径(uint64_t 槽数);
+
+// The slow path from the middle of a body. The stub takes the count in r11,
+// which a body seldom holds anything in, and the call steps over the red
+// zone below the stack pointer, where the compiler may keep values.
+[[gnu::always_inline]] inline void 锦码_进分配慢路径(uint64_t 槽数) {
+#if 锦码_分配慢路径有桩
+  register uint64_t 槽数寄存器 asm("r11") = 槽数;
+  asm volatile(
+      "lea -128(%%rsp), %%rsp\n\t"
+      "call \"锦码_分配慢路径桩\"\n\t"
+      "lea 128(%%rsp), %%rsp"
+      :
+      : "r"(槽数寄存器)
+      : "memory", "cc");
+#else
+  锦码_分配慢路径(槽数);
+#endif
+}
 // The heap-exhausted stop, naming the limit that was reached and the
 // setting that raises it.
 [[noreturn]] void 锦码_堆空间用尽();
@@ -91,7 +120,7 @@ inline bool 锦码_放得下(const 锦码值* 首, uint64_t 槽数) { return 锦
 // the allocation pointer is always zero).
 inline 锦码值* 分配槽位(uint64_t 槽数) {
   if (!锦码_界限内放得下(锦码_当前分配指针, 槽数, 锦码_分配界限)) [[unlikely]]
-    锦码_分配慢路径(槽数);
+    锦码_进分配慢路径(槽数);
   锦码值* 首 = 锦码_当前分配指针;
   锦码_当前分配指针 += 槽数;
   return 首;
