@@ -288,10 +288,20 @@ register uintptr_t 锦码_栈顶寄存器 asm("rsp");
 #endif
 #endif
 
+// g++ merges the tails of a body's transfers (the jump through the code,
+// the stores of a return) into one, reached by a jump from each: one
+// instruction more at most transfers, where each copy of the tail is a
+// few. An entry keeps its own copies.
+#if defined(__GNUC__) && !defined(__clang__)
+#define 锦码_入口代码 __attribute__((optimize("no-crossjumping")))
+#else
+#define 锦码_入口代码
+#endif
+
 // A body never hands back a null body: only the exit continuation, itself
 // entered by the jump, returns the null body that ends the loop.
 template <auto 体>
-跳转 锦码_直接进入(锦码值* 帧) {
+锦码_入口代码 跳转 锦码_直接进入(锦码值* 帧) {
   跳转 下一步 = 体(锦码_体帧<体>{帧, &锦码_返回体值<&锦码_直接进入<体>>});
 #if defined(锦码_保证尾调用)
   [[clang::musttail]] return 下一步.代码(下一步.帧);
@@ -314,7 +324,7 @@ inline void 锦码_展开已收实参(锦码值* 帧) {
 }
 
 template <auto 体>
-跳转 锦码_柯里进入(锦码值* 帧) {
+锦码_入口代码 跳转 锦码_柯里进入(锦码值* 帧) {
   锦码_展开已收实参<锦码_体元数<体>>(帧);
 #ifdef 锦码_保证尾调用
   [[clang::musttail]] return 锦码_直接进入<体>(帧);
