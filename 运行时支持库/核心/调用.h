@@ -154,10 +154,10 @@ consteval bool 锦码_一元体() {
 
 // Call a closure; the body resumes on the next statement with the callee's
 // result in 结果(). One call site per source line.
-#define 调用(闭包, 实参值)                                                     \
-  do {                                                                         \
-    return 锦码_调用(帧.槽, *帧.返回体, 本体帧长, __LINE__, (闭包), (实参值)); \
-    case 锦码_续点{__LINE__}:;                                                 \
+#define 调用(闭包, 实参值)                                                  \
+  do {                                                                      \
+    return 锦码_调用(帧.槽, 帧.入口, 本体帧长, __LINE__, (闭包), (实参值)); \
+    case 锦码_续点{__LINE__}:;                                              \
   } while (0)
 
 // Call with several arguments: 调用多(f, a, b) leaves f(a)(b) in 结果(). When f
@@ -166,19 +166,19 @@ consteval bool 锦码_一元体() {
 // takes fewer, a partial application, any other value) the arguments are
 // applied one at a time, as f(a)(b) would be. Each call site remembers the
 // last function it saw.
-#define 调用多(闭包, ...)                                                                              \
-  do {                                                                                                 \
-    return 锦码_调用多(帧.槽, *帧.返回体, 本体帧长, __LINE__, 锦码_调用点缓存(), (闭包), __VA_ARGS__); \
-    case 锦码_续点{__LINE__}:;                                                                         \
+#define 调用多(闭包, ...)                                                                           \
+  do {                                                                                              \
+    return 锦码_调用多(帧.槽, 帧.入口, 本体帧长, __LINE__, 锦码_调用点缓存(), (闭包), __VA_ARGS__); \
+    case 锦码_续点{__LINE__}:;                                                                      \
   } while (0)
 
 // Call a body that captures nothing by its name, with all its arguments:
 // 调用体(回滚体, a, b) is 调用多(新函数<回滚体>(), a, b) without making the
 // function value.
-#define 调用体(体, ...)                                                         \
-  do {                                                                          \
-    return 锦码_调用体<体>(帧.槽, *帧.返回体, 本体帧长, __LINE__, __VA_ARGS__); \
-    case 锦码_续点{__LINE__}:;                                                  \
+#define 调用体(体, ...)                                                      \
+  do {                                                                       \
+    return 锦码_调用体<体>(帧.槽, 帧.入口, 本体帧长, __LINE__, __VA_ARGS__); \
+    case 锦码_续点{__LINE__}:;                                               \
   } while (0)
 #define 尾调用体(体, ...) return 锦码_尾调用体<体>(帧.槽, __VA_ARGS__)
 

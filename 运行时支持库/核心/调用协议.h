@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <type_traits>
 
@@ -113,25 +112,12 @@ inline void 锦码_写实参(锦码值* 槽, 锦码值 值) {
   槽->标签 = 值.标签;
 }
 
-// A body's resume entry as slot 1 of its callees' frames holds it, {code,
-// kind 6}, kept in writable static data: a call copies it with one 16-byte
-// load and store, where assembling it from the code's address takes one
-// instruction more (and a constant the compiler can see, it folds back into
-// the address).
-struct 锦码_代码值 {
-  函数体 代码;
-  uint64_t 标签;
-};
-static_assert(sizeof(锦码_代码值) == sizeof(锦码值) && alignof(锦码_代码值) <= alignof(锦码值));
-template <函数体 入口>
-constinit inline 锦码_代码值 锦码_返回体值 = {入口, 函数指针类};
-
 // The null result is one 16-byte store of a zero register, which the body
 // often holds already (it clears its locals with it): two 8-byte stores of
 // zeros would be one instruction more at every call.
-inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, const 锦码_代码值& 返回体, int64_t 返回序数) {
+inline void 锦码_写新帧(锦码值* 被调帧, 锦码值* 调用者, 函数体 返回体, int64_t 返回序数) {
   被调帧[调用者槽] = 栈指针值(调用者);
-  std::memcpy(static_cast<void*>(&被调帧[返回体槽]), &返回体, sizeof 返回体);
+  被调帧[返回体槽] = 函数指针(返回体);
   被调帧[返回序数槽] = 整数值(返回序数);
   锦码_整槽写入(&被调帧[结果槽], 空值());
   被调帧[序数槽] = 整数值(入口序数);
@@ -185,8 +171,7 @@ inline 跳转 锦码_进入被调(锦码值* 被调帧, const 锦码值& 闭包)
 // copy just written into the frame, it would wait for that store; taken
 // from the vector register the copy went through, it costs two
 // instructions more.
-inline 跳转 锦码_调用(锦码值* 帧, const 锦码_代码值& 本体, int 帧长, int64_t 返回序数, const 锦码值& 闭包,
-                      锦码值 实参) {
+inline 跳转 锦码_调用(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, const 锦码值& 闭包, 锦码值 实参) {
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
@@ -221,8 +206,8 @@ inline void 锦码_清空槽位(锦码值* 首槽, int 槽数) {
 // A body's view of its frame. The arity and the number of captures are part
 // of the type, so a definition and a closure's maker read them from the
 // body's signature: `锦码帧<2>` takes two arguments, `锦码帧<1, 3>` one
-// argument and three captures. 返回体 is the body's own entry, where it
-// resumes after a call, as its callees' slot 1 holds it.
+// argument and three captures. 入口 is the body's own entry, where it
+// resumes after a call.
 template <int 实参个数, int 捕获个数 = 0>
 struct 锦码帧 {
   static_assert(实参个数 >= 1 && 实参个数 <= 最多实参数, "a body takes one to fifteen arguments");
@@ -233,7 +218,7 @@ struct 锦码帧 {
   // The raw slots, for the body macros alone: a frame converts to no
   // pointer, so a body reaches a slot only by its name.
   锦码值* 槽;
-  const 锦码_代码值* 返回体;
+  函数体 入口;
 };
 
 template <typename 体类型>
@@ -302,7 +287,7 @@ register uintptr_t 锦码_栈顶寄存器 asm("rsp");
 // entered by the jump, returns the null body that ends the loop.
 template <auto 体>
 锦码_入口代码 跳转 锦码_直接进入(锦码值* 帧) {
-  跳转 下一步 = 体(锦码_体帧<体>{帧, &锦码_返回体值<&锦码_直接进入<体>>});
+  跳转 下一步 = 体(锦码_体帧<体>{帧, &锦码_直接进入<体>});
 #if defined(锦码_保证尾调用)
   [[clang::musttail]] return 下一步.代码(下一步.帧);
 #elif defined(锦码_已验尾调用)
@@ -369,8 +354,7 @@ template <auto 体, typename... 值>
 }
 
 template <auto 体, typename... 值>
-[[gnu::always_inline]] inline 跳转 锦码_调用体(锦码值* 帧, const 锦码_代码值& 本体, int 帧长, int64_t 返回序数,
-                                               值... 实参值) {
+[[gnu::always_inline]] inline 跳转 锦码_调用体(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 值... 实参值) {
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 锦码_静态闭包<体>();
@@ -481,8 +465,8 @@ template <int n>
 }
 
 template <typename... 值>
-[[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, const 锦码_代码值& 本体, int 帧长, int64_t 返回序数,
-                                               锦码_调用点& 点, const 锦码值& 闭包, 值... 实参值) {
+[[gnu::always_inline]] inline 跳转 锦码_调用多(锦码值* 帧, 函数体 本体, int 帧长, int64_t 返回序数, 锦码_调用点& 点,
+                                               const 锦码值& 闭包, 值... 实参值) {
   锦码值* 被调帧 = 帧 + 帧长;
   锦码_写新帧(被调帧, 帧, 本体, 返回序数);
   被调帧[闭包槽] = 闭包;
