@@ -7,9 +7,10 @@ B's, and A's user + system time over B's, read from each finished child's
 own accounting. Interleaving keeps a drift in the machine's speed out of the
 ratios, which a set of A's runs followed by B's would take in.
 
-    bench/成对计时.py [--pairs N] [--cpu K] BUILD_A BUILD_B PROGRAM [ARG...]
+    bench/成对计时.py [--pairs N] [--cpu K] [--program-b NAME] BUILD_A BUILD_B PROGRAM [ARG...]
 
-prints "PROGRAM ARG...: user median (lowest-highest), user + system median
+(--program-b: B runs the program NAME with the same arguments, as the floor
+beside the runtime: build build 经典负载 trees --program-b 底线负载) prints "PROGRAM ARG...: user median (lowest-highest), user + system median
 (lowest-highest), N pairs" and each build's median times and peak resident
 memory. PROGRAM names a program under
 BUILD/bench/.
@@ -42,12 +43,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--pairs", type=int, default=15)
     parser.add_argument("--cpu", type=int, default=9, help="the processor to pin to, where the system can")
+    parser.add_argument("--program-b", help="the program B runs, when it is not PROGRAM")
     parser.add_argument("build_a", type=Path)
     parser.add_argument("build_b", type=Path)
     parser.add_argument("program")
     parser.add_argument("args", nargs=argparse.REMAINDER)
     options = parser.parse_args()
-    commands = [[str(build / "bench" / options.program), *options.args] for build in (options.build_a, options.build_b)]
+    programs = (options.build_a / "bench" / options.program,
+                options.build_b / "bench" / (options.program_b or options.program))
+    commands = [[str(program), *options.args] for program in programs]
     for command in commands:
         if not os.access(command[0], os.X_OK):
             sys.exit(f"没有 {command[0]}")
