@@ -527,6 +527,52 @@ TEST(垃圾回收, 越过阈值之后的调用回收) {
   EXPECT_EQ(锦码_垃圾回收次数() - 回收前, 1u) << "past the block's end";
 }
 
+#if 锦码_分配慢路径有桩
+// The slow path's stub keeps every register but the flags. Asked for one slot
+// more than the block holds, the slow path grows the block, and the system
+// call and its return value overwrite general registers on the way (a stub
+// that left rcx unsaved fails here); the vector registers are compared too,
+// though this path may leave them alone.
+TEST(垃圾回收, 分配慢路径之桩保留每个寄存器) {
+  锦码_强制垃圾回收();
+  const uint64_t 越过块尾 = static_cast<uint64_t>(锦码_当前堆结束 - 锦码_当前分配指针) + 1;
+  // rax, rcx, rdx, rsi, rdi, r8, r9, r10; xmm0-15 from word 8; r11 last.
+  constexpr size_t 字数 = 8 + 2 * 16 + 1;
+  std::array<uint64_t, 字数> 入值{}, 出值{};
+  for (size_t i = 0; i < 字数; ++i) 入值[i] = UINT64_C(0x0123456789ABCDEF) * (i + 1);
+  入值[字数 - 1] = 越过块尾;
+  register const uint64_t* 入址 asm("r12") = 入值.data();
+  register uint64_t* 出址 asm("r13") = 出值.data();
+  register uint64_t 槽数 asm("r11") = 越过块尾;
+  asm volatile(
+      "mov 0(%%r12), %%rax\n\tmov 8(%%r12), %%rcx\n\tmov 16(%%r12), %%rdx\n\tmov 24(%%r12), %%rsi\n\t"
+      "mov 32(%%r12), %%rdi\n\tmov 40(%%r12), %%r8\n\tmov 48(%%r12), %%r9\n\tmov 56(%%r12), %%r10\n\t"
+      "movdqu 64(%%r12), %%xmm0\n\tmovdqu 80(%%r12), %%xmm1\n\tmovdqu 96(%%r12), %%xmm2\n\t"
+      "movdqu 112(%%r12), %%xmm3\n\tmovdqu 128(%%r12), %%xmm4\n\tmovdqu 144(%%r12), %%xmm5\n\t"
+      "movdqu 160(%%r12), %%xmm6\n\tmovdqu 176(%%r12), %%xmm7\n\tmovdqu 192(%%r12), %%xmm8\n\t"
+      "movdqu 208(%%r12), %%xmm9\n\tmovdqu 224(%%r12), %%xmm10\n\tmovdqu 240(%%r12), %%xmm11\n\t"
+      "movdqu 256(%%r12), %%xmm12\n\tmovdqu 272(%%r12), %%xmm13\n\tmovdqu 288(%%r12), %%xmm14\n\t"
+      "movdqu 304(%%r12), %%xmm15\n\t"
+      "lea -128(%%rsp), %%rsp\n\tcall \"锦码_分配慢路径桩\"\n\tlea 128(%%rsp), %%rsp\n\t"
+      "mov %%rax, 0(%%r13)\n\tmov %%rcx, 8(%%r13)\n\tmov %%rdx, 16(%%r13)\n\tmov %%rsi, 24(%%r13)\n\t"
+      "mov %%rdi, 32(%%r13)\n\tmov %%r8, 40(%%r13)\n\tmov %%r9, 48(%%r13)\n\tmov %%r10, 56(%%r13)\n\t"
+      "movdqu %%xmm0, 64(%%r13)\n\tmovdqu %%xmm1, 80(%%r13)\n\tmovdqu %%xmm2, 96(%%r13)\n\t"
+      "movdqu %%xmm3, 112(%%r13)\n\tmovdqu %%xmm4, 128(%%r13)\n\tmovdqu %%xmm5, 144(%%r13)\n\t"
+      "movdqu %%xmm6, 160(%%r13)\n\tmovdqu %%xmm7, 176(%%r13)\n\tmovdqu %%xmm8, 192(%%r13)\n\t"
+      "movdqu %%xmm9, 208(%%r13)\n\tmovdqu %%xmm10, 224(%%r13)\n\tmovdqu %%xmm11, 240(%%r13)\n\t"
+      "movdqu %%xmm12, 256(%%r13)\n\tmovdqu %%xmm13, 272(%%r13)\n\tmovdqu %%xmm14, 288(%%r13)\n\t"
+      "movdqu %%xmm15, 304(%%r13)\n\tmov %%r11, 320(%%r13)"
+      : "+r"(槽数)
+      : "r"(入址), "r"(出址)
+      : "rax", "rcx", "rdx", "rsi", "rdi", "r8", "r9", "r10", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6",
+        "xmm7", "xmm8", "xmm9", "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "memory", "cc");
+  EXPECT_EQ(出值, 入值);
+  EXPECT_GE(static_cast<uint64_t>(锦码_当前堆结束 - 锦码_当前分配指针), 越过块尾) << "the block grew";
+  // The slow path left a collection due, as for the allocation it made room for.
+  锦码_强制垃圾回收();
+}
+#endif
+
 // ---------------------------------------------------------------------------
 // Exceptions and continuations
 // ---------------------------------------------------------------------------
