@@ -166,10 +166,7 @@ static constexpr 负载 负载表[] = {
 int main(int argc, char** argv) {
   int64_t 规模 = 0;
   const 负载* 选中 = 选定负载(argc, argv, 负载表, &规模);
-  if (!选中) {
-    fprintf(stderr, "用法：%s fib|loop|lists|trees [规模]\n", argv[0]);
-    return 2;
-  }
+  if (!选中) return 负载用法(argv[0], 负载表);
   启动基准运行时(argc, argv);
   定义模块();
   锦码值 答案 = 锦码_调用闭包(选中->造顶层(), {整数值(规模)});

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,4 +30,13 @@ const 负载* 选定负载(int argc, char** argv, const 负载 (&表)[N], int64_
     return argc == 2 || 读规模(argv[2], 规模) ? &一个 : nullptr;
   }
   return nullptr;
+}
+
+// The usage line, naming the rows of 表; the exit status for it.
+template <typename 负载, size_t N>
+int 负载用法(const char* 程序, const 负载 (&表)[N]) {
+  fprintf(stderr, "用法：%s ", 程序);
+  for (size_t i = 0; i < N; ++i) fprintf(stderr, "%s%s", i ? "|" : "", 表[i].名字);
+  fprintf(stderr, " [规模]\n");
+  return 2;
 }

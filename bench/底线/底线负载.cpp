@@ -179,10 +179,7 @@ int64_t 运行(const 负载& 选中, int64_t 规模) {
 int main(int argc, char** argv) {
   int64_t 规模 = 0;
   const 负载* 选中 = 选定负载(argc, argv, 负载表, &规模);
-  if (!选中) {
-    fprintf(stderr, "用法：%s fib|loop|trees [规模]\n", argv[0]);
-    return 2;
-  }
+  if (!选中) return 负载用法(argv[0], 负载表);
   printf("%lld\n", static_cast<long long>(运行(*选中, 规模)));
   return 0;
 }
